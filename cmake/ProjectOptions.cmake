@@ -1,0 +1,18 @@
+# One interface target that carries the strict settings for all project code.
+add_library(veyra_strict INTERFACE)
+target_compile_features(veyra_strict INTERFACE cxx_std_20)
+target_compile_options(veyra_strict INTERFACE
+    -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+target_compile_definitions(veyra_strict INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CONTEXTLESS_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_FOREACH)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()

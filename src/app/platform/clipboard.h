@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace veyra {
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+};
+
+}  // namespace veyra

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+namespace veyra {
+
+struct NetworkInterfaceInfo {
+    QString name;
+    bool isLoopback = false;
+    QList<QHostAddress> addresses;  // in the order the operating system lists them
+};
+
+// The machine's network interfaces, in the operating system's order.
+class NetworkInterfaces {
+public:
+    virtual ~NetworkInterfaces() = default;
+    // Throws AppError when the listing fails.
+    virtual QList<NetworkInterfaceInfo> list() const = 0;
+};
+
+}  // namespace veyra
