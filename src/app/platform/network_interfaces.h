@@ -9,7 +9,8 @@ namespace veyra {
 struct NetworkInterfaceInfo {
     QString name;
     bool isLoopback = false;
-    QList<QHostAddress> addresses;  // in the order the operating system lists them
+    // In the order the operating system lists them; link-local addresses are left out.
+    QList<QHostAddress> addresses;
 };
 
 // The machine's network interfaces, in the operating system's order.

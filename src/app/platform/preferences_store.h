@@ -7,8 +7,9 @@
 
 namespace veyra {
 
-// Key-value preferences. A getter returns nothing when the key is absent or holds a value that
-// cannot be read as the asked type. Writes take effect at once for later reads.
+// Key-value preferences. A getter returns nothing when the key is absent or holds a value of
+// another type. Writes take effect at once for later reads and are saved promptly; a call
+// throws AppError when the store cannot be read or saved.
 class PreferencesStore {
 public:
     virtual ~PreferencesStore() = default;

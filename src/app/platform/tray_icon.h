@@ -9,15 +9,14 @@
 namespace veyra {
 
 struct TrayMenuItem {
-    QString key;    // reported by itemClicked; empty for separators
+    QString key;  // reported by itemClicked; empty for separators
     QString label;
     bool separator = false;
     bool enabled = true;
     std::optional<bool> checked;  // a check box item when set
     QList<TrayMenuItem> submenu;  // a submenu when not empty
 
-    static TrayMenuItem makeSeparator()
-    {
+    static TrayMenuItem makeSeparator() {
         TrayMenuItem item;
         item.separator = true;
         return item;
@@ -39,11 +38,12 @@ public:
     virtual void setMenu(const QList<TrayMenuItem>& items) = 0;
     // Shows the icon; harmless when already shown.
     virtual void show() = 0;
-    // Removes the icon and its menu; later calls do nothing until show().
+    // Removes the icon and its menu from the screen until show() is called again.
     virtual void destroy() = 0;
 
 Q_SIGNALS:
     void leftClicked();
+    // The icon pops its menu up by itself; this only tells that it happened.
     void rightClicked();
     void itemClicked(const QString& key);
 };

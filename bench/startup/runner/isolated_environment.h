@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace veyra::bench {
+
+// The environment both programs run in: the caller's, with the offscreen platform, the
+// benchmark report switched on, and HOME and the XDG directories moved under root so that no
+// real settings, caches or keyrings are read or written. Creates the directories.
+QProcessEnvironment isolatedEnvironment(const QString& root);
+
+}  // namespace veyra::bench

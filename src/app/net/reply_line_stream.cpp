@@ -1,0 +1,140 @@
+#include "net/reply_line_stream.h"
+
+#include "net/http_wire.h"
+#include "net/reply_watchdog.h"
+
+#include <QNetworkReply>
+
+namespace veyra {
+
+ReplyLineStream::ReplyLineStream(QNetworkReply* reply, ReplyWatchdog* watchdog,
+                                 HttpRequest request)
+    : m_reply(reply), m_watchdog(watchdog), m_request(std::move(request))
+{
+    connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyLineStream::announceOpened);
+    connect(reply, &QNetworkReply::readyRead, this, &ReplyLineStream::onReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &ReplyLineStream::onFinished);
+}
+
+ReplyLineStream::~ReplyLineStream()
+{
+    abort();
+}
+
+void ReplyLineStream::abort()
+{
+    if (!m_reply) {
+        return;
+    }
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+}
+
+bool ReplyLineStream::isSuccessStatus() const
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status <= 299;
+}
+
+void ReplyLineStream::onReadyRead()
+{
+    if (!m_reply) {
+        return;
+    }
+    m_buffer += m_reply->readAll();
+    if (!isSuccessStatus()) {
+        return;  // kept whole for the error
+    }
+    if (announceOpened()) {
+        emitCompleteLines();
+    }
+}
+
+// Returns whether the stream is still running afterwards.
+bool ReplyLineStream::announceOpened()
+{
+    if (!m_reply || m_opened || !isSuccessStatus()) {
+        return m_reply != nullptr;
+    }
+    m_opened = true;
+    QPointer<ReplyLineStream> self(this);
+    Q_EMIT opened();
+    return self && m_reply;
+}
+
+void ReplyLineStream::emitCompleteLines()
+{
+    QPointer<ReplyLineStream> self(this);
+    qsizetype start = 0;
+    for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n', start)) {
+        QByteArray text = m_buffer.mid(start, end - start);
+        if (text.endsWith('\r')) {
+            text.chop(1);
+        }
+        start = end + 1;
+        Q_EMIT line(text);
+        if (!self || !m_reply) {
+            return;  // the receiver ended the stream
+        }
+    }
+    m_buffer.remove(0, start);
+}
+
+void ReplyLineStream::onFinished()
+{
+    if (!m_reply) {
+        return;
+    }
+    QNetworkReply* reply = m_reply;
+    if (std::optional<HttpError> failure =
+            m_watchdog ? m_watchdog->transportFailure(m_request) : std::nullopt) {
+        m_reply = nullptr;
+        reply->deleteLater();
+        fail(*failure);
+        return;
+    }
+    if (!isSuccessStatus()) {
+        HttpResponse response = http_wire::readResponse(reply, m_request);
+        response.bodyBytes = m_buffer + reply->readAll();
+        m_reply = nullptr;
+        reply->deleteLater();
+        try {
+            http_wire::decodeBody(response);
+        } catch (const HttpError&) {
+            // The status is the failure to report; the body stays as text.
+        }
+        fail(HttpError(HttpError::Kind::BadResponse,
+                       QStringLiteral("HTTP status %1").arg(response.status), m_request,
+                       std::move(response)));
+        return;
+    }
+
+    onReadyRead();
+    if (!m_reply) {
+        return;
+    }
+    m_reply = nullptr;
+    reply->deleteLater();
+    QPointer<ReplyLineStream> self(this);
+    if (!m_buffer.isEmpty()) {
+        QByteArray last = std::exchange(m_buffer, {});
+        if (last.endsWith('\r')) {
+            last.chop(1);
+        }
+        Q_EMIT line(last);
+        if (!self) {
+            return;
+        }
+    }
+    Q_EMIT finished();
+}
+
+void ReplyLineStream::fail(const HttpError& error)
+{
+    Q_EMIT failed(error);
+}
+
+}  // namespace veyra

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "config/remote_config.h"
+#include "platform/platform.h"
+#include "providers/app_container.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace veyra {
+
+struct StartupOptions {
+    // The remote configuration's settings; the build settings' values when not given.
+    std::optional<RemoteConfig::Options> remoteConfigOptions;
+    // The running executable registered for launch at login; the application's own file, with
+    // links resolved, when empty.
+    QString executablePath;
+};
+
+// Applies the main window's options (size, minimum size, centring, title) and then asks it to
+// show itself and take focus. A null window manager is skipped.
+void prepareMainWindow(WindowManager* windowManager);
+
+// Whether the app is registered to start at login. Any failure, or a missing facility, gives
+// false without a message: startup must go on regardless.
+bool readLaunchAtLogin(const Platform& platform, const QString& executablePath);
+
+// The panel base address: the first relay host when a relay is configured, else the first panel
+// domain, else the default panel domain; always "https://" + host.
+QString choosePanelBaseUrl(const RemoteConfig& config, const QString& defaultPanelDomain);
+
+// Runs the startup steps in order: window, launch at login, the four services, the remote
+// configuration load (never fails), the panel base address, the panel adapter, the container.
+// The caller starts the user interface with the returned container.
+QCoro::Task<std::unique_ptr<AppContainer>> runStartup(Platform platform,
+                                                      StartupOptions options = {});
+
+}  // namespace veyra
