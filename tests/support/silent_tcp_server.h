@@ -15,7 +15,11 @@ namespace veyra {
 class SilentTcpServer : public QObject {
     Q_OBJECT
 public:
-    explicit SilentTcpServer(QObject* parent = nullptr);
+    // Drain reads and keeps what arrives; Ignore never reads, so a large upload stalls once the
+    // socket buffers are full.
+    enum class Intake { Drain, Ignore };
+
+    explicit SilentTcpServer(Intake intake = Intake::Drain, QObject* parent = nullptr);
     ~SilentTcpServer() override;
 
     quint16 port() const;
@@ -23,7 +27,7 @@ public:
     QUrl url(const QString& scheme = QStringLiteral("https"),
              const QString& pathAndQuery = QStringLiteral("/")) const;
     int acceptedCount() const { return m_acceptedCount; }
-    // Bytes received on all connections (e.g. a TLS ClientHello or an HTTP request).
+    // Bytes received on all connections with Intake::Drain (e.g. a TLS ClientHello).
     QByteArray received() const { return m_received; }
 
 Q_SIGNALS:
@@ -35,5 +39,8 @@ private:
     int m_acceptedCount = 0;
     QByteArray m_received;
 };
+
+// A 127.0.0.1 port that nothing listens on (it was free a moment ago): connections are refused.
+quint16 unusedLoopbackPort();
 
 }  // namespace veyra

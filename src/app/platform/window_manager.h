@@ -25,7 +25,8 @@ public:
     // emits closeRequested instead.
     virtual void setPreventClose(bool prevent) = 0;
     virtual bool isPreventClose() const = 0;
-    // Closes and deletes the window for good; used by the quit sequence.
+    // Closes the window for good (later show() and focus() do nothing); used by the quit
+    // sequence. The window object itself is freed by the host that created it.
     virtual void destroy() = 0;
 
 Q_SIGNALS:

@@ -1,6 +1,7 @@
 #include "platform/system/qt_child_process.h"
 
 #include "core/error.h"
+#include "platform/system/process_start.h"
 
 #include <QCoroSignal>
 
@@ -12,30 +13,6 @@
 #endif
 
 namespace veyra {
-namespace {
-
-// Starts the program and waits until it has left the Starting state; true when it started (it
-// may have ended again since). A start can fail inside start() already, so the failure is
-// watched from before it.
-QCoro::Task<bool> startProcess(QProcess& process, const QString& program,
-                               const QStringList& arguments) {
-    bool failedToStart = false;
-    const auto watch = QObject::connect(&process, &QProcess::errorOccurred, &process,
-                                        [&failedToStart](QProcess::ProcessError error) {
-                                            if (error == QProcess::FailedToStart) {
-                                                failedToStart = true;
-                                            }
-                                        });
-    process.start(program, arguments, QIODevice::ReadOnly);
-    while (process.state() == QProcess::Starting) {
-        co_await qCoro(&process, &QProcess::stateChanged);
-    }
-    QObject::disconnect(watch);
-    co_return !failedToStart;
-}
-
-}  // namespace
-
 QtChildProcess::QtChildProcess(QObject* parent) : ChildProcess(parent) {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     bindLifetimeToParent(m_process);
@@ -132,35 +109,6 @@ void QtChildProcess::onFinished(int exitCode, QProcess::ExitStatus status) {
     }
     m_exitCode = exitCode;
     Q_EMIT exited(exitCode, status == QProcess::CrashExit);
-}
-
-std::unique_ptr<ChildProcess> QtProcessLauncher::create() {
-    return std::make_unique<QtChildProcess>();
-}
-
-QCoro::Task<ProcessResult> QtProcessLauncher::run(QString program, QStringList arguments,
-                                                  std::chrono::milliseconds timeout) {
-    QProcess process;
-    QtChildProcess::bindLifetimeToParent(process);
-    if (!co_await startProcess(process, program, arguments)) {
-        throw AppError(u"无法启动程序：" % program);
-    }
-    // Signals resume a waiting coroutine only on a later turn of the event loop, so a command
-    // that has already ended is recognised by its state rather than by waiting for finished.
-    if (process.state() != QProcess::NotRunning &&
-        !co_await qCoro(&process, &QProcess::finished, timeout)) {
-        process.kill();
-        if (process.state() != QProcess::NotRunning) {
-            co_await qCoro(&process, &QProcess::finished, std::chrono::seconds(5));
-        }
-        throw AppError(u"程序运行超时：" % program);
-    }
-    ProcessResult result;
-    result.exitCode = process.exitCode();
-    result.crashed = process.exitStatus() == QProcess::CrashExit;
-    result.stdoutText = process.readAllStandardOutput();
-    result.stderrText = process.readAllStandardError();
-    co_return result;
 }
 
 }  // namespace veyra

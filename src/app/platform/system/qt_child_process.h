@@ -36,12 +36,4 @@ private:
     std::optional<int> m_exitCode;
 };
 
-// Starts QtChildProcess objects, and short commands on QProcess.
-class QtProcessLauncher : public ProcessLauncher {
-public:
-    std::unique_ptr<ChildProcess> create() override;
-    QCoro::Task<ProcessResult> run(QString program, QStringList arguments,
-                                   std::chrono::milliseconds timeout) override;
-};
-
 }  // namespace veyra

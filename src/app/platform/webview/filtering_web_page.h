@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSet>
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include <functional>
+
+namespace veyra {
+
+// A page that asks a filter before every main-frame navigation, and opens pages that ask for a
+// new window in itself, so those pass the filter too.
+class FilteringWebPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    FilteringWebPage(QWebEngineProfile* profile, QObject* parent);
+
+    void setNavigationFilter(std::function<bool(const QUrl&)> allow);
+    // Whether the filter turned this address away (its load then ends as failed, which is not
+    // a failure of the page).
+    bool wasBlocked(const QUrl& url) const { return m_blocked.contains(url); }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    std::function<bool(const QUrl&)> m_allow;
+    QSet<QUrl> m_blocked;
+};
+
+}  // namespace veyra

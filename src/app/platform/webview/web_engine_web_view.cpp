@@ -1,0 +1,81 @@
+#include "platform/webview/web_engine_web_view.h"
+
+#include "platform/webview/filtering_web_page.h"
+
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace veyra {
+
+WebEngineWebView::WebEngineWebView(QWidget* parent) : m_view(new QWebEngineView(parent)) {
+    // No storage name: an off-the-record profile. It must outlive its page, so it goes when the
+    // page has gone, whoever ends up owning the widget.
+    auto* profile = new QWebEngineProfile();
+    m_page = new FilteringWebPage(profile, m_view);
+    QObject::connect(m_page, &QObject::destroyed, profile, &QObject::deleteLater);
+    m_view->setPage(m_page);
+
+    QObject::connect(m_page, &QWebEnginePage::loadProgress, this, &WebView::progressChanged);
+    QObject::connect(m_page, &QWebEnginePage::loadingChanged, this,
+                     &WebEngineWebView::onLoadingChanged);
+}
+
+WebEngineWebView::~WebEngineWebView() {
+    // A widget nobody took over is still this object's.
+    if (m_view && m_view->parent() == nullptr) {
+        delete m_view.data();
+    }
+}
+
+QWidget* WebEngineWebView::widget() {
+    return m_view;
+}
+
+void WebEngineWebView::setUserAgent(const QString& userAgent) {
+    if (m_page) {
+        m_page->profile()->setHttpUserAgent(userAgent);
+    }
+}
+
+void WebEngineWebView::setNavigationFilter(std::function<bool(const QUrl&)> allow) {
+    if (m_page) {
+        m_page->setNavigationFilter(std::move(allow));
+    }
+}
+
+void WebEngineWebView::load(const QUrl& url) {
+    if (m_page) {
+        m_page->load(url);
+    }
+}
+
+void WebEngineWebView::loadHtml(const QString& html, const QUrl& baseUrl) {
+    if (m_page) {
+        m_page->setHtml(html, baseUrl);
+    }
+}
+
+void WebEngineWebView::clearCache() {
+    if (m_page) {
+        m_page->profile()->clearHttpCache();
+    }
+}
+
+void WebEngineWebView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
+    switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            Q_EMIT loadFinished(info.url());
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            if (m_page && !m_page->wasBlocked(info.url())) {
+                Q_EMIT loadFailed(info.url(), info.errorString());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace veyra
