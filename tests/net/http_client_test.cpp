@@ -21,12 +21,13 @@ struct BodyCase {
 
 class ResponseBodyTest : public HttpClientTest, public ::testing::WithParamInterface<BodyCase> {};
 
-TEST_P(ResponseBodyTest, DecodesAsAskedAndAsDeclared)
-{
+TEST_P(ResponseBodyTest, DecodesAsAskedAndAsDeclared) {
     const BodyCase& c = GetParam();
-    m_server.route("GET", QStringLiteral("/body"), ScriptedResponse::text(200, c.body, c.contentType));
+    m_server.route("GET", QStringLiteral("/body"),
+                   ScriptedResponse::text(200, c.body, c.contentType));
 
-    const HttpResponse response = await(m_client.send(getRequest(m_server.url(QStringLiteral("/body")), c.type)));
+    const HttpResponse response =
+        await(m_client.send(getRequest(m_server.url(QStringLiteral("/body")), c.type)));
 
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.bodyBytes, c.body);
@@ -45,24 +46,22 @@ INSTANTIATE_TEST_SUITE_P(
                  BodyKind::Json},
         BodyCase{"PlusJson", "application/problem+json", R"({"b":true})", ResponseType::Json,
                  BodyKind::Json},
-        BodyCase{"UpperCaseJson", "Application/JSON", "[1,2]", ResponseType::Json,
-                 BodyKind::Json},
-        BodyCase{"JsonLookingText", "text/plain", R"({"a":1})", ResponseType::Json,
-                 BodyKind::Text},
+        BodyCase{"UpperCaseJson", "Application/JSON", "[1,2]", ResponseType::Json, BodyKind::Json},
+        BodyCase{"JsonLookingText", "text/plain", R"({"a":1})", ResponseType::Json, BodyKind::Text},
         BodyCase{"NoContentType", "", "plain words", ResponseType::Json, BodyKind::Text},
         BodyCase{"TextAskedOfJson", "application/json", R"({"a":1})", ResponseType::Text,
                  BodyKind::Text},
         BodyCase{"ChineseText", "text/plain; charset=utf-8", "请先登录", ResponseType::Text,
                  BodyKind::Text},
-        BodyCase{"Bytes", "application/json", QByteArray("\x00\xff{\x80", 4),
-                 ResponseType::Bytes, BodyKind::Bytes},
+        BodyCase{"Bytes", "application/json", QByteArray("\x00\xff{\x80", 4), ResponseType::Bytes,
+                 BodyKind::Bytes},
         BodyCase{"EmptyJson", "application/json", "", ResponseType::Json, BodyKind::Text}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HttpClientTest, KeepsIntegersAndRealsApart)
-{
-    m_server.route("GET", QStringLiteral("/numbers"),
-                   ScriptedResponse::json(200, R"({"id":9007199254740993,"one":1,"real":1.0,"neg":-3})"));
+TEST_F(HttpClientTest, KeepsIntegersAndRealsApart) {
+    m_server.route(
+        "GET", QStringLiteral("/numbers"),
+        ScriptedResponse::json(200, R"({"id":9007199254740993,"one":1,"real":1.0,"neg":-3})"));
 
     const HttpResponse response = await(m_client.get(m_server.url(QStringLiteral("/numbers"))));
 
@@ -75,11 +74,12 @@ TEST_F(HttpClientTest, KeepsIntegersAndRealsApart)
     EXPECT_EQ(response.json.begin().key(), "id");  // order kept
 }
 
-TEST_F(HttpClientTest, UnparsableJsonIsBadResponseWithTheBodyAsText)
-{
-    m_server.route("GET", QStringLiteral("/broken"), ScriptedResponse::json(200, "{\"token\":\"secret"));
+TEST_F(HttpClientTest, UnparsableJsonIsBadResponseWithTheBodyAsText) {
+    m_server.route("GET", QStringLiteral("/broken"),
+                   ScriptedResponse::json(200, "{\"token\":\"secret"));
 
-    const auto error = expectThrows<HttpError>(m_client.get(m_server.url(QStringLiteral("/broken"))));
+    const auto error =
+        expectThrows<HttpError>(m_client.get(m_server.url(QStringLiteral("/broken"))));
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), HttpError::Kind::BadResponse);
@@ -89,8 +89,7 @@ TEST_F(HttpClientTest, UnparsableJsonIsBadResponseWithTheBodyAsText)
     EXPECT_FALSE(error->message().contains(QStringLiteral("secret")));
 }
 
-TEST_F(HttpClientTest, StatusOutside2xxIsBadResponseWithTheDecodedResponse)
-{
+TEST_F(HttpClientTest, StatusOutside2xxIsBadResponseWithTheDecodedResponse) {
     ScriptedResponse answer = ScriptedResponse::json(503, R"({"ret":0,"msg":"维护中"})");
     setHeader(answer.headers, "X-Response", "1");
     m_server.route("POST", QStringLiteral("/fail"), answer);
@@ -108,8 +107,7 @@ TEST_F(HttpClientTest, StatusOutside2xxIsBadResponseWithTheDecodedResponse)
     EXPECT_EQ(error->response()->json["msg"], "维护中");
 }
 
-TEST_F(HttpClientTest, ComposesAddressQueryAndHeaders)
-{
+TEST_F(HttpClientTest, ComposesAddressQueryAndHeaders) {
     HttpClientOptions options = trustingOptions();
     options.baseUrl = m_server.url(QStringLiteral("/api/"));
     options.defaultHeaders = {{"User-Agent", "vexl/1.0.0"}, {"X-Default", "d"}};
@@ -144,8 +142,7 @@ struct BodyEncodingCase {
 class RequestBodyTest : public HttpClientTest,
                         public ::testing::WithParamInterface<BodyEncodingCase> {};
 
-TEST_P(RequestBodyTest, SendsTheBodyWithItsContentType)
-{
+TEST_P(RequestBodyTest, SendsTheBodyWithItsContentType) {
     const BodyEncodingCase& c = GetParam();
     m_server.route("POST", QStringLiteral("/echo"), ScriptedResponse::json(200, "{}"));
     HttpRequest request = getRequest(m_server.url(QStringLiteral("/echo")));
@@ -166,19 +163,19 @@ TEST_P(RequestBodyTest, SendsTheBodyWithItsContentType)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RequestBodyTest,
     ::testing::Values(
-        BodyEncodingCase{"Json", BodyKind::Json, {}, R"({"email":"a@b.c","n":1})",
-                         "application/json"},
-        BodyEncodingCase{"JsonKeepsOwnType", BodyKind::Json,
+        BodyEncodingCase{
+            "Json", BodyKind::Json, {}, R"({"email":"a@b.c","n":1})", "application/json"},
+        BodyEncodingCase{"JsonKeepsOwnType",
+                         BodyKind::Json,
                          {{"content-type", "application/vnd.x+json"}},
-                         R"({"email":"a@b.c","n":1})", "application/vnd.x+json"},
-        BodyEncodingCase{"Text", BodyKind::Text, {{"Content-Type", "text/plain"}}, "文本",
-                         "text/plain"},
-        BodyEncodingCase{"BytesWithoutType", BodyKind::Bytes, {}, "raw\x01",
-                         "application/json"}),
+                         R"({"email":"a@b.c","n":1})",
+                         "application/vnd.x+json"},
+        BodyEncodingCase{
+            "Text", BodyKind::Text, {{"Content-Type", "text/plain"}}, "文本", "text/plain"},
+        BodyEncodingCase{"BytesWithoutType", BodyKind::Bytes, {}, "raw\x01", "application/json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HttpClientTest, DecompressesWhenAskedForCompression)
-{
+TEST_F(HttpClientTest, DecompressesWhenAskedForCompression) {
     HttpClientOptions options = trustingOptions();
     options.defaultHeaders = {{"Accept-Encoding", "gzip, deflate"}};
     HttpClient client(options);

@@ -9,8 +9,7 @@ namespace veyra {
 namespace {
 
 HttpClientOptions withTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds send,
-                               std::chrono::milliseconds receive)
-{
+                               std::chrono::milliseconds receive) {
     HttpClientOptions options = trustingOptions();
     options.connectTimeout = connect;
     options.sendTimeout = send;
@@ -18,8 +17,7 @@ HttpClientOptions withTimeouts(std::chrono::milliseconds connect, std::chrono::m
     return options;
 }
 
-TEST(HttpFailureTest, RefusedConnectionFailsAtOnce)
-{
+TEST(HttpFailureTest, RefusedConnectionFailsAtOnce) {
     HttpClient client(withTimeouts(20s, 20s, 20s));
     const QUrl url(QStringLiteral("https://127.0.0.1:%1/").arg(unusedLoopbackPort()));
     QElapsedTimer clock;
@@ -32,8 +30,31 @@ TEST(HttpFailureTest, RefusedConnectionFailsAtOnce)
     EXPECT_LT(clock.elapsed(), 10000);  // not the 20 s connect limit
 }
 
-TEST(HttpFailureTest, SilentPeerIsAConnectTimeoutForHttps)
-{
+TEST(HttpFailureTest, MessagesNeverQuoteTheAddressHeadersOrBody) {
+    LoopbackHttpsServer server;
+    server.route("POST", QStringLiteral("/api"),
+                 ScriptedResponse::text(404, "SECRET-BODY", "text/html"));
+    HttpClient client(trustingOptions());
+    const QList<QUrl> targets{
+        server.url(QStringLiteral("/api")),
+        QUrl(QStringLiteral("https://127.0.0.1:%1/api").arg(unusedLoopbackPort()))};
+
+    for (const QUrl& target : targets) {
+        HttpRequest request = getRequest(target);
+        request.method = "POST";
+        request.query = {{QStringLiteral("token"), QStringLiteral("SECRET-TOKEN")}};
+        request.headers = {{"Authorization", "SECRET-HEADER"}};
+        request.bodyKind = BodyKind::Text;
+        request.bodyText = QStringLiteral("SECRET-PASSWORD");
+
+        const auto error = expectThrows<HttpError>(client.send(request));
+
+        ASSERT_TRUE(error);
+        EXPECT_FALSE(error->message().contains(QStringLiteral("SECRET"))) << error->what();
+    }
+}
+
+TEST(HttpFailureTest, SilentPeerIsAConnectTimeoutForHttps) {
     SilentTcpServer silent;
     HttpClient client(withTimeouts(300ms, 0ms, 0ms));
 
@@ -44,8 +65,7 @@ TEST(HttpFailureTest, SilentPeerIsAConnectTimeoutForHttps)
     EXPECT_EQ(silent.acceptedCount(), 1);
 }
 
-TEST(HttpFailureTest, StalledUploadIsASendTimeout)
-{
+TEST(HttpFailureTest, StalledUploadIsASendTimeout) {
     SilentTcpServer silent(SilentTcpServer::Intake::Ignore);
     HttpClient client(withTimeouts(5s, 500ms, 0ms));
     HttpRequest request = getRequest(silent.url(QStringLiteral("http")));
@@ -64,8 +84,7 @@ protected:
     LoopbackHttpsServer m_server;
 };
 
-TEST_F(ReceiveTimeoutTest, HangingAnswerIsAReceiveTimeout)
-{
+TEST_F(ReceiveTimeoutTest, HangingAnswerIsAReceiveTimeout) {
     ScriptedResponse hang;
     hang.hang = true;
     m_server.route("GET", QStringLiteral("/hang"), hang);
@@ -77,8 +96,7 @@ TEST_F(ReceiveTimeoutTest, HangingAnswerIsAReceiveTimeout)
     EXPECT_EQ(error->kind(), HttpError::Kind::ReceiveTimeout);
 }
 
-TEST_F(ReceiveTimeoutTest, RequestLimitOverridesTheClients)
-{
+TEST_F(ReceiveTimeoutTest, RequestLimitOverridesTheClients) {
     ScriptedResponse slow = ScriptedResponse::json(200, "{}");
     slow.delay = 3s;
     m_server.route("GET", QStringLiteral("/slow"), slow);
@@ -92,8 +110,7 @@ TEST_F(ReceiveTimeoutTest, RequestLimitOverridesTheClients)
     EXPECT_EQ(error->kind(), HttpError::Kind::ReceiveTimeout);
 }
 
-TEST_F(ReceiveTimeoutTest, LimitIsOnSilenceNotOnTheWholeAnswer)
-{
+TEST_F(ReceiveTimeoutTest, LimitIsOnSilenceNotOnTheWholeAnswer) {
     ScriptedResponse trickle = ScriptedResponse::text(200, "");
     for (int i = 0; i < 8; ++i) {
         trickle.chunks.append({150ms, QByteArray("part\n")});
@@ -116,8 +133,7 @@ struct CertificateCase {
 
 class CertificateTest : public ::testing::TestWithParam<CertificateCase> {};
 
-TEST_P(CertificateTest, OnlyAChainToATrustedCaIsAccepted)
-{
+TEST_P(CertificateTest, OnlyAChainToATrustedCaIsAccepted) {
     const CertificateCase& c = GetParam();
     LoopbackHttpsServer server(*c.serverCa);
     server.route("GET", QStringLiteral("/"), ScriptedResponse::json(200, "{}"));
@@ -139,15 +155,14 @@ TEST_P(CertificateTest, OnlyAChainToATrustedCaIsAccepted)
 INSTANTIATE_TEST_SUITE_P(
     Chains, CertificateTest,
     ::testing::Values(
-        CertificateCase{"TrustedExtraCa", &TestCa::shared(), {TestCa::shared().caCertificate()},
-                        true},
+        CertificateCase{
+            "TrustedExtraCa", &TestCa::shared(), {TestCa::shared().caCertificate()}, true},
         CertificateCase{"SystemCasOnly", &TestCa::shared(), {}, false},
-        CertificateCase{"OtherExtraCa", &TestCa::untrusted(),
-                        {TestCa::shared().caCertificate()}, false}),
+        CertificateCase{
+            "OtherExtraCa", &TestCa::untrusted(), {TestCa::shared().caCertificate()}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HttpCancelTest, CancellingARunningRequestEndsIt)
-{
+TEST(HttpCancelTest, CancellingARunningRequestEndsIt) {
     LoopbackHttpsServer server;
     ScriptedResponse hang;
     hang.hang = true;
@@ -165,8 +180,7 @@ TEST(HttpCancelTest, CancellingARunningRequestEndsIt)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
-TEST(HttpCancelTest, CancelledTokenStopsTheRequestBeforeItLeaves)
-{
+TEST(HttpCancelTest, CancelledTokenStopsTheRequestBeforeItLeaves) {
     LoopbackHttpsServer server;
     HttpClient client(trustingOptions());
     HttpRequest request = getRequest(server.url(QStringLiteral("/")));
@@ -180,8 +194,7 @@ TEST(HttpCancelTest, CancelledTokenStopsTheRequestBeforeItLeaves)
     EXPECT_EQ(server.connectionCount(), 0);
 }
 
-TEST(HttpCancelTest, DestroyingTheClientEndsItsRequests)
-{
+TEST(HttpCancelTest, DestroyingTheClientEndsItsRequests) {
     LoopbackHttpsServer server;
     ScriptedResponse hang;
     hang.hang = true;
@@ -197,8 +210,7 @@ TEST(HttpCancelTest, DestroyingTheClientEndsItsRequests)
     EXPECT_FALSE(client);
 }
 
-TEST(HttpProxyTest, ExplicitProxyCarriesTheRequest)
-{
+TEST(HttpProxyTest, ExplicitProxyCarriesTheRequest) {
     LoopbackHttpsServer proxy(LoopbackHttpsServer::Tls::Off);
     proxy.route("GET", QStringLiteral("/ip"), ScriptedResponse::json(200, R"({"ip":"1.2.3.4"})"));
     HttpClientOptions options;
@@ -215,8 +227,7 @@ TEST(HttpProxyTest, ExplicitProxyCarriesTheRequest)
     EXPECT_EQ(proxy.requests().first().target, "http://echo.invalid/ip?format=json");
 }
 
-TEST(HttpProxyTest, NoProxyGoesDirect)
-{
+TEST(HttpProxyTest, NoProxyGoesDirect) {
     qputenv("http_proxy", "http://127.0.0.1:1");  // would fail if it were consulted
     LoopbackHttpsServer server(LoopbackHttpsServer::Tls::Off);
     server.route("GET", QStringLiteral("/"), ScriptedResponse::json(200, "{}"));

@@ -14,24 +14,21 @@ public:
     std::function<void(HttpResponse&)> onResponseDo;
     std::function<std::optional<HttpResponse>(HttpError&)> onErrorDo;
 
-    QCoro::Task<> onRequest(HttpRequest& request) override
-    {
+    QCoro::Task<> onRequest(HttpRequest& request) override {
         m_log << m_name + QStringLiteral(".request");
         if (onRequestDo) {
             onRequestDo(request);
         }
         co_return;
     }
-    QCoro::Task<> onResponse(HttpResponse& response) override
-    {
+    QCoro::Task<> onResponse(HttpResponse& response) override {
         m_log << m_name + QStringLiteral(".response");
         if (onResponseDo) {
             onResponseDo(response);
         }
         co_return;
     }
-    QCoro::Task<std::optional<HttpResponse>> onError(HttpError& error) override
-    {
+    QCoro::Task<std::optional<HttpResponse>> onError(HttpError& error) override {
         m_log << m_name + QStringLiteral(".error");
         co_return onErrorDo ? onErrorDo(error) : std::nullopt;
     }
@@ -43,8 +40,7 @@ private:
 
 class InterceptorChainTest : public ::testing::Test {
 protected:
-    std::shared_ptr<RecordingInterceptor> add(const QString& name)
-    {
+    std::shared_ptr<RecordingInterceptor> add(const QString& name) {
         auto step = std::make_shared<RecordingInterceptor>(name, m_log);
         m_client.addInterceptor(step);
         return step;
@@ -55,8 +51,7 @@ protected:
     QStringList m_log;
 };
 
-TEST_F(InterceptorChainTest, StepsRunInOrderAndMayReplaceRequestAndResponse)
-{
+TEST_F(InterceptorChainTest, StepsRunInOrderAndMayReplaceRequestAndResponse) {
     m_server.route("GET", QStringLiteral("/rewritten"), ScriptedResponse::json(200, R"({"n":1})"));
     auto first = add(QStringLiteral("a"));
     auto second = add(QStringLiteral("b"));
@@ -83,8 +78,7 @@ TEST_F(InterceptorChainTest, StepsRunInOrderAndMayReplaceRequestAndResponse)
     EXPECT_EQ(m_server.requests().first().header("X-Trace-Id"), "abc");
 }
 
-TEST_F(InterceptorChainTest, RejectedRequestNeverLeavesAndSkipsTheErrorSteps)
-{
+TEST_F(InterceptorChainTest, RejectedRequestNeverLeavesAndSkipsTheErrorSteps) {
     auto first = add(QStringLiteral("a"));
     add(QStringLiteral("b"));
     first->onRequestDo = [](HttpRequest& request) {
@@ -99,14 +93,13 @@ TEST_F(InterceptorChainTest, RejectedRequestNeverLeavesAndSkipsTheErrorSteps)
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 
-TEST_F(InterceptorChainTest, RejectedResponseGoesStraightToTheCaller)
-{
+TEST_F(InterceptorChainTest, RejectedResponseGoesStraightToTheCaller) {
     m_server.route("GET", QStringLiteral("/ret"), ScriptedResponse::json(200, R"({"ret":-1})"));
     auto first = add(QStringLiteral("a"));
     add(QStringLiteral("b"));
     first->onResponseDo = [](HttpResponse& response) {
-        throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("请先登录"),
-                        response.request, response);
+        throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("请先登录"), response.request,
+                        response);
     };
 
     const auto error = expectThrows<HttpError>(m_client.get(m_server.url(QStringLiteral("/ret"))));
@@ -119,8 +112,7 @@ TEST_F(InterceptorChainTest, RejectedResponseGoesStraightToTheCaller)
                                   QStringLiteral("a.response")}));
 }
 
-TEST_F(InterceptorChainTest, ErrorStepsSeeTheFailureInOrderAndOneMayResolveIt)
-{
+TEST_F(InterceptorChainTest, ErrorStepsSeeTheFailureInOrderAndOneMayResolveIt) {
     m_server.route("GET", QStringLiteral("/down"),
                    ScriptedResponse::json(500, R"({"_":"encrypted"})"));
     auto first = add(QStringLiteral("a"));
@@ -146,8 +138,7 @@ TEST_F(InterceptorChainTest, ErrorStepsSeeTheFailureInOrderAndOneMayResolveIt)
                                   QStringLiteral("b.error")}));
 }
 
-TEST_F(InterceptorChainTest, UnresolvedErrorReachesTheCallerAsChanged)
-{
+TEST_F(InterceptorChainTest, UnresolvedErrorReachesTheCallerAsChanged) {
     m_server.route("GET", QStringLiteral("/down"), ScriptedResponse::json(500, R"({"x":1})"));
     auto first = add(QStringLiteral("a"));
     first->onErrorDo = [](HttpError& error) -> std::optional<HttpResponse> {

@@ -11,16 +11,14 @@ namespace veyra {
 using namespace std::chrono_literals;
 
 // A client that trusts the test CA and ignores any proxy settings of the machine.
-inline HttpClientOptions trustingOptions()
-{
+inline HttpClientOptions trustingOptions() {
     HttpClientOptions options;
     options.proxy = ProxyChoice::none();
     options.extraCaCertificates = {TestCa::shared().caCertificate()};
     return options;
 }
 
-inline HttpRequest getRequest(const QUrl& url, ResponseType type = ResponseType::Json)
-{
+inline HttpRequest getRequest(const QUrl& url, ResponseType type = ResponseType::Json) {
     HttpRequest request;
     request.url = url;
     request.responseType = type;

@@ -126,6 +126,9 @@ public:
         };
     }
 
+    static Outcome ok(int value) { return {value, std::nullopt}; }
+    static Outcome fails(const QString& error) { return {0, error}; }
+
     qsizetype calls() const { return m_gates.size(); }
 
     // Lets call number `call` finish and waits until it has.
@@ -143,7 +146,7 @@ private:
 };
 
 TEST(FutureValueTest, DoesNothingUntilReadOrWatched) {
-    ScriptedLoader script({{7, {}}});
+    ScriptedLoader script({ScriptedLoader::ok(7)});
     FutureValue<int> future(script.loader());
     QTest::qWait(20);
     EXPECT_EQ(script.calls(), 0);
@@ -151,7 +154,7 @@ TEST(FutureValueTest, DoesNothingUntilReadOrWatched) {
 }
 
 TEST(FutureValueTest, AWatcherStartsTheLoad) {
-    ScriptedLoader script({{7, {}}});
+    ScriptedLoader script({ScriptedLoader::ok(7)});
     FutureValue<int> future(script.loader());
     QObject watcher;
     int notifications = 0;
@@ -165,7 +168,8 @@ TEST(FutureValueTest, AWatcherStartsTheLoad) {
 }
 
 TEST(FutureValueTest, GoesFromLoadingToDataOrError) {
-    ScriptedLoader script({{7, {}}, {0, QStringLiteral("加载失败了")}});
+    ScriptedLoader script(
+        {ScriptedLoader::ok(7), ScriptedLoader::fails(QStringLiteral("加载失败了"))});
     FutureValue<int> future(script.loader());
 
     EXPECT_EQ(future.state(), FutureState::loading);
@@ -185,7 +189,7 @@ TEST(FutureValueTest, GoesFromLoadingToDataOrError) {
 }
 
 TEST(FutureValueTest, ARequestAfterInvalidateDropsTheStaleResult) {
-    ScriptedLoader script({{1, {}}, {2, {}}});
+    ScriptedLoader script({ScriptedLoader::ok(1), ScriptedLoader::ok(2)});
     FutureValue<int> future(script.loader());
     QSignalSpy changes(&future, &ProviderBase::changed);
     (void)future.value();
@@ -201,7 +205,7 @@ TEST(FutureValueTest, ARequestAfterInvalidateDropsTheStaleResult) {
 }
 
 TEST(FutureValueTest, FutureAwaitsTheNewestLoad) {
-    ScriptedLoader script({{1, {}}, {2, {}}});
+    ScriptedLoader script({ScriptedLoader::ok(1), ScriptedLoader::ok(2)});
     FutureValue<int> future(script.loader());
     std::optional<int> awaited;
     auto waiter = [&]() -> QCoro::Task<> { awaited = co_await future.future(); };
@@ -217,7 +221,7 @@ TEST(FutureValueTest, FutureAwaitsTheNewestLoad) {
 }
 
 TEST(FutureValueTest, FutureRethrowsTheLoadError) {
-    ScriptedLoader script({{0, QStringLiteral("网络不可用")}});
+    ScriptedLoader script({ScriptedLoader::fails(QStringLiteral("网络不可用"))});
     FutureValue<int> future(script.loader());
     QCoro::Task<int> task = future.future();
     script.release(0);
@@ -234,7 +238,7 @@ TEST(FutureValueTest, FutureOfASettledValueAnswersAtOnce) {
 }
 
 TEST(FutureValueTest, ALoadOutlivingItsProviderIsHarmless) {
-    ScriptedLoader script({{1, {}}});
+    ScriptedLoader script({ScriptedLoader::ok(1)});
     auto future = std::make_unique<FutureValue<int>>(script.loader());
     (void)future->value();
     future.reset();

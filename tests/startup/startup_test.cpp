@@ -1,5 +1,6 @@
 #include "startup_fixture.h"
 
+#include "auth/auth_store.h"
 #include "panel/adapters/vexl_adapter.h"
 
 #include "support/coro_test.h"
@@ -34,12 +35,14 @@ protected:
 
 TEST_F(StartupTest, TheWindowIsShownBeforeTheConfigurationHasLoaded) {
     LoopbackHttpsServer server;
-    server.route("GET", QStringLiteral("/config.bin"), ScriptedResponse{.hang = true});
+    ScriptedResponse hanging;
+    hanging.hang = true;
+    server.route("GET", QStringLiteral("/config.bin"), hanging);
+    StartupOptions options = startupOptions(
+        {server.url(QStringLiteral("/config.bin")).toString(), refusedAddress()});
     bool finished = false;
     auto run = [&]() -> QCoro::Task<std::unique_ptr<AppContainer>> {
-        auto container = co_await runStartup(
-            m_memory.platform, startupOptions({server.url(QStringLiteral("/config.bin")).toString(),
-                                               refusedAddress()}));
+        auto container = co_await runStartup(m_memory.platform, options);
         finished = true;
         co_return container;
     };

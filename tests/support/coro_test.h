@@ -45,8 +45,7 @@ struct Outcome<void> {
 };
 
 template <class T>
-QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
-{
+QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome) {
     try {
         if constexpr (std::is_void_v<T>) {
             co_await task;
@@ -67,8 +66,7 @@ QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 // Runs the event loop until the task finishes; returns its value or rethrows its exception.
 // (QCoro::waitFor never returns when the task throws, and needs a default-constructible T.)
 template <class T>
-T await(QCoro::Task<T>&& task, std::chrono::milliseconds limit = kAwaitLimit)
-{
+T await(QCoro::Task<T>&& task, std::chrono::milliseconds limit = kAwaitLimit) {
     auto outcome = std::make_shared<coro_test_detail::Outcome<T>>();
     coro_test_detail::collect<T>(std::move(task), outcome);
     if (!outcome->done) {
@@ -93,15 +91,14 @@ T await(QCoro::Task<T>&& task, std::chrono::milliseconds limit = kAwaitLimit)
 // returns nullopt) when it finishes normally or throws something else.
 template <class E, class T>
 std::optional<E> expectThrows(QCoro::Task<T>&& task,
-                              std::chrono::milliseconds limit = kAwaitLimit)
-{
+                              std::chrono::milliseconds limit = kAwaitLimit) {
     try {
         await(std::move(task), limit);
     } catch (const E& error) {
         return error;
     } catch (const std::exception& other) {
-        ADD_FAILURE() << "expected " << typeid(E).name() << ", got " << typeid(other).name()
-                      << ": " << other.what();
+        ADD_FAILURE() << "expected " << typeid(E).name() << ", got " << typeid(other).name() << ": "
+                      << other.what();
         return std::nullopt;
     } catch (...) {
         ADD_FAILURE() << "expected " << typeid(E).name() << ", got a non-standard exception";

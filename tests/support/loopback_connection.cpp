@@ -11,35 +11,45 @@ namespace {
 
 constexpr qsizetype kMaxHeadSize = 64 * 1024;
 
-QByteArray reasonPhrase(int status)
-{
+QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
-QByteArray chunkFrame(const QByteArray& data)
-{
+QByteArray chunkFrame(const QByteArray& data) {
     return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
 }
 
 }  // namespace
 
 LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackHttpsServer* server)
-    : QObject(server), m_socket(socket), m_server(server)
-{
+    : QObject(server), m_socket(socket), m_server(server) {
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &LoopbackConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
@@ -52,15 +62,13 @@ LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackHttpsServer* 
     }
 }
 
-void LoopbackConnection::close()
-{
+void LoopbackConnection::close() {
     m_socket->abort();
     deleteLater();
 }
 
 std::optional<ReceivedRequest> LoopbackConnection::takeRequest(QByteArray& buffer,
-                                                                bool& malformed)
-{
+                                                               bool& malformed) {
     malformed = false;
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
     if (headEnd < 0) {
@@ -100,17 +108,16 @@ std::optional<ReceivedRequest> LoopbackConnection::takeRequest(QByteArray& buffe
     buffer.remove(0, bodyStart + length);
 
     // Origin form "/a?b", or the absolute form a client uses towards a proxy.
-    const QUrl url = request.target.startsWith('/')
-                         ? QUrl(QStringLiteral("http://loopback") +
-                                QString::fromLatin1(request.target))
-                         : QUrl(QString::fromLatin1(request.target));
+    const QUrl url =
+        request.target.startsWith('/')
+            ? QUrl(QStringLiteral("http://loopback") + QString::fromLatin1(request.target))
+            : QUrl(QString::fromLatin1(request.target));
     request.path = url.path();
     request.query = QUrlQuery(url);
     return request;
 }
 
-void LoopbackConnection::onReadyRead()
-{
+void LoopbackConnection::onReadyRead() {
     m_buffer += m_socket->readAll();
     if (m_answered) {
         return;  // one request per connection; anything after it is ignored
@@ -129,8 +136,7 @@ void LoopbackConnection::onReadyRead()
     play(m_server->dispatch(*request));
 }
 
-void LoopbackConnection::play(const ScriptedResponse& response)
-{
+void LoopbackConnection::play(const ScriptedResponse& response) {
     m_response = response;
     QTimer::singleShot(response.delay, this, [this] {
         if (m_response.hang) {
@@ -155,8 +161,7 @@ void LoopbackConnection::play(const ScriptedResponse& response)
     });
 }
 
-void LoopbackConnection::sendHead(const ScriptedResponse& response, bool chunked)
-{
+void LoopbackConnection::sendHead(const ScriptedResponse& response, bool chunked) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
@@ -174,8 +179,7 @@ void LoopbackConnection::sendHead(const ScriptedResponse& response, bool chunked
     m_socket->write(head + "\r\n");
 }
 
-void LoopbackConnection::sendChunks(int index)
-{
+void LoopbackConnection::sendChunks(int index) {
     if (index >= m_response.chunks.size()) {
         if (!m_response.keepOpen) {
             m_socket->write("0\r\n\r\n");
@@ -191,8 +195,7 @@ void LoopbackConnection::sendChunks(int index)
     });
 }
 
-void LoopbackConnection::finish()
-{
+void LoopbackConnection::finish() {
     // Closes once everything written has left; disconnected() then deletes this.
     m_socket->disconnectFromHost();
 }

@@ -13,24 +13,20 @@
 namespace veyra {
 
 LoopbackHttpsServer::LoopbackHttpsServer(const TestCa& ca, QObject* parent)
-    : QObject(parent), m_tls(true), m_ca(&ca)
-{
+    : QObject(parent), m_tls(true), m_ca(&ca) {
     start();
 }
 
 LoopbackHttpsServer::LoopbackHttpsServer(Tls tls, QObject* parent)
-    : QObject(parent), m_tls(tls == Tls::On), m_ca(&TestCa::shared())
-{
+    : QObject(parent), m_tls(tls == Tls::On), m_ca(&TestCa::shared()) {
     start();
 }
 
-LoopbackHttpsServer::~LoopbackHttpsServer()
-{
+LoopbackHttpsServer::~LoopbackHttpsServer() {
     closeConnections();
 }
 
-void LoopbackHttpsServer::start()
-{
+void LoopbackHttpsServer::start() {
     if (m_tls) {
         auto* server = new QSslServer(this);
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -50,8 +46,7 @@ void LoopbackHttpsServer::start()
     }
 }
 
-void LoopbackHttpsServer::acceptPending()
-{
+void LoopbackHttpsServer::acceptPending() {
     while (m_server->hasPendingConnections()) {
         QTcpSocket* socket = m_server->nextPendingConnection();
         ++m_connectionCount;
@@ -59,37 +54,30 @@ void LoopbackHttpsServer::acceptPending()
     }
 }
 
-quint16 LoopbackHttpsServer::port() const
-{
+quint16 LoopbackHttpsServer::port() const {
     return m_server->serverPort();
 }
 
-QUrl LoopbackHttpsServer::url(const QString& pathAndQuery) const
-{
+QUrl LoopbackHttpsServer::url(const QString& pathAndQuery) const {
     const QString scheme = m_tls ? QStringLiteral("https") : QStringLiteral("http");
-    return QUrl(scheme + QStringLiteral("://127.0.0.1:") + QString::number(port()) +
-                    pathAndQuery,
+    return QUrl(scheme + QStringLiteral("://127.0.0.1:") + QString::number(port()) + pathAndQuery,
                 QUrl::StrictMode);
 }
 
-void LoopbackHttpsServer::route(const QByteArray& method, const QString& path, Handler handler)
-{
+void LoopbackHttpsServer::route(const QByteArray& method, const QString& path, Handler handler) {
     m_routes[{method, path}] = std::move(handler);
 }
 
 void LoopbackHttpsServer::route(const QByteArray& method, const QString& path,
-                                ScriptedResponse response)
-{
+                                ScriptedResponse response) {
     route(method, path, [response](const ReceivedRequest&) { return response; });
 }
 
-void LoopbackHttpsServer::setFallback(Handler handler)
-{
+void LoopbackHttpsServer::setFallback(Handler handler) {
     m_fallback = std::move(handler);
 }
 
-int LoopbackHttpsServer::count(const QString& path) const
-{
+int LoopbackHttpsServer::count(const QString& path) const {
     int n = 0;
     for (const ReceivedRequest& request : m_requests) {
         n += request.path == path ? 1 : 0;
@@ -97,8 +85,7 @@ int LoopbackHttpsServer::count(const QString& path) const
     return n;
 }
 
-void LoopbackHttpsServer::closeConnections()
-{
+void LoopbackHttpsServer::closeConnections() {
     const QList<QPointer<LoopbackConnection>> connections = std::exchange(m_connections, {});
     for (const QPointer<LoopbackConnection>& connection : connections) {
         if (connection) {
@@ -107,8 +94,7 @@ void LoopbackHttpsServer::closeConnections()
     }
 }
 
-ScriptedResponse LoopbackHttpsServer::dispatch(const ReceivedRequest& request)
-{
+ScriptedResponse LoopbackHttpsServer::dispatch(const ReceivedRequest& request) {
     m_requests.append(request);
     m_connections.removeAll(nullptr);
     Handler handler;

@@ -2,8 +2,7 @@
 
 namespace veyra {
 
-ScriptedResponse ScriptedResponse::json(int status, const QByteArray& body)
-{
+ScriptedResponse ScriptedResponse::json(int status, const QByteArray& body) {
     ScriptedResponse response;
     response.status = status;
     response.headers = {{"Content-Type", "application/json"}};
@@ -12,8 +11,7 @@ ScriptedResponse ScriptedResponse::json(int status, const QByteArray& body)
 }
 
 ScriptedResponse ScriptedResponse::text(int status, const QByteArray& body,
-                                        const QByteArray& contentType)
-{
+                                        const QByteArray& contentType) {
     ScriptedResponse response;
     response.status = status;
     response.headers = {{"Content-Type", contentType}};
@@ -22,8 +20,7 @@ ScriptedResponse ScriptedResponse::text(int status, const QByteArray& body,
 }
 
 ScriptedResponse ScriptedResponse::stream(
-    QList<QPair<std::chrono::milliseconds, QByteArray>> chunks, const QByteArray& contentType)
-{
+    QList<QPair<std::chrono::milliseconds, QByteArray>> chunks, const QByteArray& contentType) {
     ScriptedResponse response;
     response.headers = {{"Content-Type", contentType}};
     response.chunks = std::move(chunks);

@@ -16,7 +16,7 @@ namespace veyra {
 // One request as the loopback server read it.
 struct ReceivedRequest {
     QByteArray method;
-    QString path;        // decoded path without the query
+    QString path;  // decoded path without the query
     QUrlQuery query;
     HttpHeaders headers;  // in the order received
     QByteArray body;

@@ -8,8 +8,7 @@
 namespace veyra {
 
 SilentTcpServer::SilentTcpServer(Intake intake, QObject* parent)
-    : QObject(parent), m_server(new QTcpServer(this))
-{
+    : QObject(parent), m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, [this, intake] {
         while (m_server->hasPendingConnections()) {
             QTcpSocket* socket = m_server->nextPendingConnection();
@@ -30,8 +29,7 @@ SilentTcpServer::SilentTcpServer(Intake intake, QObject* parent)
     }
 }
 
-SilentTcpServer::~SilentTcpServer()
-{
+SilentTcpServer::~SilentTcpServer() {
     for (const QPointer<QTcpSocket>& socket : std::as_const(m_sockets)) {
         if (socket) {
             socket->abort();
@@ -39,20 +37,16 @@ SilentTcpServer::~SilentTcpServer()
     }
 }
 
-quint16 SilentTcpServer::port() const
-{
+quint16 SilentTcpServer::port() const {
     return m_server->serverPort();
 }
 
-QUrl SilentTcpServer::url(const QString& scheme, const QString& pathAndQuery) const
-{
-    return QUrl(scheme + QStringLiteral("://127.0.0.1:") + QString::number(port()) +
-                    pathAndQuery,
+QUrl SilentTcpServer::url(const QString& scheme, const QString& pathAndQuery) const {
+    return QUrl(scheme + QStringLiteral("://127.0.0.1:") + QString::number(port()) + pathAndQuery,
                 QUrl::StrictMode);
 }
 
-quint16 unusedLoopbackPort()
-{
+quint16 unusedLoopbackPort() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) {
         throw std::runtime_error("cannot find a free port on 127.0.0.1");

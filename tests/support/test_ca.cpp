@@ -23,22 +23,19 @@ using KeyPtr = std::unique_ptr<EVP_PKEY, OpenSslDeleter<EVP_PKEY, EVP_PKEY_free>
 using CertPtr = std::unique_ptr<X509, OpenSslDeleter<X509, X509_free>>;
 using BioPtr = std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>>;
 
-void check(bool ok, const char* what)
-{
+void check(bool ok, const char* what) {
     if (!ok) {
         throw std::runtime_error(std::string("test CA: ") + what);
     }
 }
 
-KeyPtr makeKey()
-{
+KeyPtr makeKey() {
     KeyPtr key(EVP_EC_gen("P-256"));
     check(key != nullptr, "key generation failed");
     return key;
 }
 
-void addExtension(X509* cert, X509* issuer, int nid, const char* value)
-{
+void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
@@ -48,8 +45,7 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value)
     X509_EXTENSION_free(ext);
 }
 
-CertPtr makeCertificate(EVP_PKEY* subjectKey, const char* commonName)
-{
+CertPtr makeCertificate(EVP_PKEY* subjectKey, const char* commonName) {
     CertPtr cert(X509_new());
     check(cert != nullptr, "X509_new failed");
     X509_set_version(cert.get(), 2);
@@ -74,8 +70,7 @@ CertPtr makeCertificate(EVP_PKEY* subjectKey, const char* commonName)
     return cert;
 }
 
-QByteArray certificatePem(X509* cert)
-{
+QByteArray certificatePem(X509* cert) {
     BioPtr bio(BIO_new(BIO_s_mem()));
     check(PEM_write_bio_X509(bio.get(), cert) == 1, "PEM write failed");
     char* data = nullptr;
@@ -83,8 +78,7 @@ QByteArray certificatePem(X509* cert)
     return QByteArray(data, static_cast<qsizetype>(size));
 }
 
-QByteArray privateKeyPem(EVP_PKEY* key)
-{
+QByteArray privateKeyPem(EVP_PKEY* key) {
     BioPtr bio(BIO_new(BIO_s_mem()));
     check(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
           "PEM write failed");
@@ -95,8 +89,7 @@ QByteArray privateKeyPem(EVP_PKEY* key)
 
 }  // namespace
 
-TestCa::TestCa(const QByteArray& commonName)
-{
+TestCa::TestCa(const QByteArray& commonName) {
     KeyPtr caKey = makeKey();
     CertPtr ca = makeCertificate(caKey.get(), commonName.constData());
     X509_set_issuer_name(ca.get(), X509_get_subject_name(ca.get()));
@@ -122,20 +115,17 @@ TestCa::TestCa(const QByteArray& commonName)
           "Qt could not read the generated PEM");
 }
 
-const TestCa& TestCa::shared()
-{
+const TestCa& TestCa::shared() {
     static const TestCa ca("Veyra Test CA");
     return ca;
 }
 
-const TestCa& TestCa::untrusted()
-{
+const TestCa& TestCa::untrusted() {
     static const TestCa ca("Veyra Untrusted Test CA");
     return ca;
 }
 
-bool TestCa::writeCaPem(const QString& path) const
-{
+bool TestCa::writeCaPem(const QString& path) const {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;

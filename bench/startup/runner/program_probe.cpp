@@ -1,7 +1,6 @@
 #include "program_probe.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -18,7 +17,7 @@ using std::chrono::steady_clock;
 const QByteArray kShownPrefix = QByteArrayLiteral("veyra-bench shown ");
 
 std::runtime_error failure(const QString& program, const QString& what) {
-    return std::runtime_error((program + QStringLiteral(": ") + what).toStdString());
+    return std::runtime_error(QString(program + QStringLiteral(": ") + what).toStdString());
 }
 
 // The monotonic time the program reported, or -1 when the output has no such line (yet).
@@ -78,11 +77,9 @@ ProbeResult probeProgram(const QString& program, const ProbeSettings& settings) 
 
     ProbeResult result;
     QByteArray pending;
-    QElapsedTimer clock;
-    clock.start();
     qint64 shownNs = -1;
     while (shownNs < 0) {
-        if (clock.durationElapsed() > settings.shownTimeout) {
+        if (steady_clock::now() - started > settings.shownTimeout) {
             stop(process);
             throw failure(program, QStringLiteral("never reported its first frame"));
         }

@@ -1,11 +1,11 @@
 #include "net/http_client.h"
 
 #include "net/http_wire.h"
+#include "net/reply_finished.h"
 #include "net/reply_line_stream.h"
 #include "net/reply_watchdog.h"
 #include "net/tls_trust.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -18,8 +18,7 @@ namespace {
 // is for everybody else).
 class SystemProxyFactory : public QNetworkProxyFactory {
 public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
-    {
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
         return systemProxyForQuery(query);
     }
 };
@@ -28,8 +27,7 @@ public:
 class ReplyGuard {
 public:
     explicit ReplyGuard(QNetworkReply* reply) : m_reply(reply) {}
-    ~ReplyGuard()
-    {
+    ~ReplyGuard() {
         if (m_reply) {
             m_reply->deleteLater();
         }
@@ -42,17 +40,15 @@ private:
     QPointer<QNetworkReply> m_reply;
 };
 
-HttpError clientClosed(const HttpRequest& request)
-{
+HttpError clientClosed(const HttpRequest& request) {
     return HttpError(HttpError::Kind::Cancelled, QStringLiteral("client closed"), request);
 }
 
 // Waits for the reply and turns it into the response or the error of the exchange.
 QCoro::Task<HttpResponse> finishExchange(QNetworkReply* started, ReplyWatchdog* watchdog,
-                                         HttpRequest request)
-{
+                                         HttpRequest request) {
     ReplyGuard reply(started);
-    co_await qCoro(started).waitForFinished();
+    co_await ReplyFinished(started);
     if (!reply.get()) {
         throw clientClosed(request);
     }
@@ -82,25 +78,23 @@ HttpClient::HttpClient(HttpClientOptions options)
     : m_options(std::move(options))
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_tls(clientTlsConfiguration(m_options.extraCaCertificates))
-    , m_lifetime(std::make_shared<int>(0))
-{
+    , m_lifetime(std::make_shared<int>(0)) {
     switch (m_options.proxy.mode) {
-    case ProxyChoice::Mode::None:
-        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        break;
-    case ProxyChoice::Mode::System:
-        m_network->setProxyFactory(new SystemProxyFactory);  // owned by the manager
-        break;
-    case ProxyChoice::Mode::Explicit:
-        m_network->setProxy(m_options.proxy.proxy);
-        break;
+        case ProxyChoice::Mode::None:
+            m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+            break;
+        case ProxyChoice::Mode::System:
+            m_network->setProxyFactory(new SystemProxyFactory);  // owned by the manager
+            break;
+        case ProxyChoice::Mode::Explicit:
+            m_network->setProxy(m_options.proxy.proxy);
+            break;
     }
     // Redirects stay on Qt's default (never from https to http); time-outs are ours.
     m_network->setTransferTimeout(0);
 }
 
-HttpClient::~HttpClient()
-{
+HttpClient::~HttpClient() {
     m_lifetime.reset();
     // Everything still running ends now (as Cancelled), before the manager takes its replies.
     const QList<QNetworkReply*> replies = m_network->findChildren<QNetworkReply*>();
@@ -109,13 +103,11 @@ HttpClient::~HttpClient()
     }
 }
 
-void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor)
-{
+void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor) {
     m_interceptors.push_back(std::move(interceptor));
 }
 
-QNetworkReply* HttpClient::startReply(const HttpRequest& request)
-{
+QNetworkReply* HttpClient::startReply(const HttpRequest& request) {
     const QNetworkRequest wireRequest =
         http_wire::toNetworkRequest(request, m_options.baseUrl, m_tls);
     const QByteArray body = http_wire::encodeBody(request);
@@ -131,12 +123,11 @@ QNetworkReply* HttpClient::startReply(const HttpRequest& request)
     }
     const ExchangeLimits limits{m_options.connectTimeout, m_options.sendTimeout,
                                 request.receiveTimeout.value_or(m_options.receiveTimeout)};
-    new ReplyWatchdog(reply, limits, request.cancelToken);  // a child of the reply
+    new ReplyWatchdog(reply, limits, request.cancelToken, !body.isEmpty());  // reply's child
     return reply;
 }
 
-QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
-{
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     // The chain as it stands now; nothing below touches the client after the first wait
     // except through the lifetime check.
     const std::weak_ptr<int> alive = m_lifetime;
@@ -153,13 +144,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     if (alive.expired()) {
         failure.emplace(clientClosed(request));
     } else if (request.cancelToken && request.cancelToken->isCancelled()) {
-        failure.emplace(HttpError::Kind::Cancelled, QStringLiteral("request cancelled"),
-                        request);
+        failure.emplace(HttpError::Kind::Cancelled, QStringLiteral("request cancelled"), request);
     } else {
         QNetworkReply* reply = startReply(request);
         try {
-            response = co_await finishExchange(reply, reply->findChild<ReplyWatchdog*>(),
-                                               request);
+            response = co_await finishExchange(reply, reply->findChild<ReplyWatchdog*>(), request);
         } catch (const HttpError& error) {
             failure.emplace(error);
         }
@@ -180,16 +169,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     throw *failure;
 }
 
-QCoro::Task<HttpResponse> HttpClient::get(QUrl url, ResponseType type)
-{
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, ResponseType type) {
     HttpRequest request;
     request.url = std::move(url);
     request.responseType = type;
     return send(std::move(request));
 }
 
-std::unique_ptr<HttpLineStream> HttpClient::streamLines(HttpRequest request)
-{
+std::unique_ptr<HttpLineStream> HttpClient::streamLines(HttpRequest request) {
     request.method = "GET";
     http_wire::prepare(request, m_options.baseUrl, m_options.defaultHeaders);
     QNetworkReply* reply = startReply(request);

@@ -28,8 +28,7 @@ public:
     virtual QCoro::Task<> onResponse(HttpResponse& /*response*/) { co_return; }
     // Returning a response resolves the call with it (the later steps' onError are skipped);
     // returning nothing passes the (possibly changed) error on.
-    virtual QCoro::Task<std::optional<HttpResponse>> onError(HttpError& /*error*/)
-    {
+    virtual QCoro::Task<std::optional<HttpResponse>> onError(HttpError& /*error*/) {
         co_return std::nullopt;
     }
 };
@@ -60,10 +59,7 @@ public:
 
     const HttpClientOptions& options() const { return m_options; }
     void addInterceptor(std::shared_ptr<Interceptor> interceptor);
-    const std::vector<std::shared_ptr<Interceptor>>& interceptors() const
-    {
-        return m_interceptors;
-    }
+    const std::vector<std::shared_ptr<Interceptor>>& interceptors() const { return m_interceptors; }
 
     // Sends the request through the chain. Throws HttpError on every failure, including a
     // status outside 200–299 (kind BadResponse, with the response attached). Requests still

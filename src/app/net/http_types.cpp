@@ -1,10 +1,8 @@
 #include "net/http_types.h"
 
-
 namespace veyra {
 
-QByteArray headerValue(const HttpHeaders& headers, QByteArrayView name)
-{
+QByteArray headerValue(const HttpHeaders& headers, QByteArrayView name) {
     for (const auto& [key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) {
             return value;
@@ -13,8 +11,7 @@ QByteArray headerValue(const HttpHeaders& headers, QByteArrayView name)
     return {};
 }
 
-void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value)
-{
+void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value) {
     bool replaced = false;
     for (qsizetype i = 0; i < headers.size();) {
         if (headers[i].first.compare(name, Qt::CaseInsensitive) != 0) {
@@ -32,8 +29,7 @@ void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& v
     }
 }
 
-void CancelToken::cancel()
-{
+void CancelToken::cancel() {
     if (m_cancelled) {
         return;
     }
@@ -41,8 +37,7 @@ void CancelToken::cancel()
     Q_EMIT cancelled();
 }
 
-QUrl HttpRequest::resolvedUrl(const QUrl& base) const
-{
+QUrl HttpRequest::resolvedUrl(const QUrl& base) const {
     QUrl resolved = url.isRelative() && !base.isEmpty() ? base.resolved(url) : url;
     if (query.isEmpty()) {
         return resolved;
@@ -59,17 +54,24 @@ QUrl HttpRequest::resolvedUrl(const QUrl& base) const
     return resolved;
 }
 
-QString toString(HttpError::Kind kind)
-{
+QString toString(HttpError::Kind kind) {
     switch (kind) {
-    case HttpError::Kind::ConnectionError: return QStringLiteral("ConnectionError");
-    case HttpError::Kind::ConnectTimeout: return QStringLiteral("ConnectTimeout");
-    case HttpError::Kind::SendTimeout: return QStringLiteral("SendTimeout");
-    case HttpError::Kind::ReceiveTimeout: return QStringLiteral("ReceiveTimeout");
-    case HttpError::Kind::BadResponse: return QStringLiteral("BadResponse");
-    case HttpError::Kind::BadCertificate: return QStringLiteral("BadCertificate");
-    case HttpError::Kind::Cancelled: return QStringLiteral("Cancelled");
-    case HttpError::Kind::Unknown: return QStringLiteral("Unknown");
+        case HttpError::Kind::ConnectionError:
+            return QStringLiteral("ConnectionError");
+        case HttpError::Kind::ConnectTimeout:
+            return QStringLiteral("ConnectTimeout");
+        case HttpError::Kind::SendTimeout:
+            return QStringLiteral("SendTimeout");
+        case HttpError::Kind::ReceiveTimeout:
+            return QStringLiteral("ReceiveTimeout");
+        case HttpError::Kind::BadResponse:
+            return QStringLiteral("BadResponse");
+        case HttpError::Kind::BadCertificate:
+            return QStringLiteral("BadCertificate");
+        case HttpError::Kind::Cancelled:
+            return QStringLiteral("Cancelled");
+        case HttpError::Kind::Unknown:
+            return QStringLiteral("Unknown");
     }
     return QStringLiteral("Unknown");
 }

@@ -50,17 +50,17 @@ private:
 
 struct HttpRequest {
     QByteArray method = "GET";
-    QUrl url;                                  // absolute, or relative to the client's base
-    QList<QPair<QString, QString>> query;      // appended to the address in this order
-    HttpHeaders headers;                       // over the client's default headers
+    QUrl url;                              // absolute, or relative to the client's base
+    QList<QPair<QString, QString>> query;  // appended to the address in this order
+    HttpHeaders headers;                   // over the client's default headers
     BodyKind bodyKind = BodyKind::None;
-    QByteArray bodyBytes;                      // BodyKind::Bytes, or the UTF-8 of Text
-    QString bodyText;                          // BodyKind::Text
-    Json bodyJson;                             // BodyKind::Json (sent with application/json)
+    QByteArray bodyBytes;  // BodyKind::Bytes, or the UTF-8 of Text
+    QString bodyText;      // BodyKind::Text
+    Json bodyJson;         // BodyKind::Json (sent with application/json)
     ResponseType responseType = ResponseType::Json;
     std::optional<std::chrono::milliseconds> receiveTimeout;  // overrides the client's
     std::shared_ptr<CancelToken> cancelToken;
-    QVariantMap extra;                         // free use by interceptors
+    QVariantMap extra;  // free use by interceptors
 
     // The address with the query appended, resolved against base when relative.
     QUrl resolvedUrl(const QUrl& base) const;
@@ -71,9 +71,9 @@ struct HttpResponse {
     HttpHeaders headers;
     QByteArray bodyBytes;  // always the raw body
     BodyKind bodyKind = BodyKind::Bytes;
-    QString text;          // BodyKind::Text
-    Json json;             // BodyKind::Json
-    HttpRequest request;   // the request as finally sent
+    QString text;         // BodyKind::Text
+    Json json;            // BodyKind::Json
+    HttpRequest request;  // the request as finally sent
 };
 
 class HttpError : public AppError {
@@ -91,12 +91,10 @@ public:
 
     HttpError(Kind kind, QString message, HttpRequest request,
               std::optional<HttpResponse> response = std::nullopt)
-        : AppError(std::move(message)),
-          m_kind(kind),
-          m_request(std::move(request)),
-          m_response(std::move(response))
-    {
-    }
+        : AppError(std::move(message))
+        , m_kind(kind)
+        , m_request(std::move(request))
+        , m_response(std::move(response)) {}
 
     Kind kind() const { return m_kind; }
     const HttpRequest& request() const { return m_request; }
@@ -122,7 +120,7 @@ struct ProxyChoice {
 };
 
 struct HttpClientOptions {
-    QUrl baseUrl;                               // for relative request addresses; may be empty
+    QUrl baseUrl;                                 // for relative request addresses; may be empty
     std::chrono::milliseconds connectTimeout{0};  // 0: no limit
     std::chrono::milliseconds sendTimeout{0};
     std::chrono::milliseconds receiveTimeout{0};

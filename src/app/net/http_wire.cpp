@@ -7,8 +7,7 @@ namespace {
 
 // Qt decompresses only what it asked for itself, so an Accept-Encoding naming just the codings
 // Qt offers anyway is left to Qt; anything else is sent as given.
-bool isLeftToQt(const QByteArray& name, const QByteArray& value)
-{
+bool isLeftToQt(const QByteArray& name, const QByteArray& value) {
     if (name.compare("Accept-Encoding", Qt::CaseInsensitive) != 0) {
         return false;
     }
@@ -23,8 +22,7 @@ bool isLeftToQt(const QByteArray& name, const QByteArray& value)
 
 }  // namespace
 
-void prepare(HttpRequest& request, const QUrl& baseUrl, const HttpHeaders& defaultHeaders)
-{
+void prepare(HttpRequest& request, const QUrl& baseUrl, const HttpHeaders& defaultHeaders) {
     if (request.url.isRelative() && !baseUrl.isEmpty()) {
         request.url = baseUrl.resolved(request.url);
     }
@@ -36,32 +34,32 @@ void prepare(HttpRequest& request, const QUrl& baseUrl, const HttpHeaders& defau
     ensureContentType(request);
 }
 
-void ensureContentType(HttpRequest& request)
-{
+void ensureContentType(HttpRequest& request) {
     if (request.bodyKind != BodyKind::None &&
         headerValue(request.headers, "Content-Type").isEmpty()) {
         setHeader(request.headers, "Content-Type", "application/json");
     }
 }
 
-QByteArray encodeBody(const HttpRequest& request)
-{
+QByteArray encodeBody(const HttpRequest& request) {
     switch (request.bodyKind) {
-    case BodyKind::None: return {};
-    case BodyKind::Bytes: return request.bodyBytes;
-    case BodyKind::Text: return request.bodyText.toUtf8();
-    case BodyKind::Json: {
-        const std::string text =
-            request.bodyJson.dump(-1, ' ', false, Json::error_handler_t::replace);
-        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-    }
+        case BodyKind::None:
+            return {};
+        case BodyKind::Bytes:
+            return request.bodyBytes;
+        case BodyKind::Text:
+            return request.bodyText.toUtf8();
+        case BodyKind::Json: {
+            const std::string text =
+                request.bodyJson.dump(-1, ' ', false, Json::error_handler_t::replace);
+            return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        }
     }
     return {};
 }
 
 QNetworkRequest toNetworkRequest(const HttpRequest& request, const QUrl& baseUrl,
-                                 const QSslConfiguration& tls)
-{
+                                 const QSslConfiguration& tls) {
     QNetworkRequest out(request.resolvedUrl(baseUrl));
     for (const auto& [name, value] : request.headers) {
         if (!isLeftToQt(name, value)) {
@@ -74,14 +72,12 @@ QNetworkRequest toNetworkRequest(const HttpRequest& request, const QUrl& baseUrl
     return out;
 }
 
-bool declaresJson(const QByteArray& contentType)
-{
+bool declaresJson(const QByteArray& contentType) {
     const QByteArray mediaType = contentType.split(';').value(0).trimmed().toLower();
     return mediaType == "application/json" || mediaType.endsWith("+json");
 }
 
-HttpResponse readResponse(QNetworkReply* reply, const HttpRequest& request)
-{
+HttpResponse readResponse(QNetworkReply* reply, const HttpRequest& request) {
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     for (const auto& [name, value] : reply->rawHeaderPairs()) {
@@ -91,8 +87,7 @@ HttpResponse readResponse(QNetworkReply* reply, const HttpRequest& request)
     return response;
 }
 
-void decodeBody(HttpResponse& response)
-{
+void decodeBody(HttpResponse& response) {
     const ResponseType type = response.request.responseType;
     const bool asJson = type == ResponseType::Json && !response.bodyBytes.isEmpty() &&
                         declaresJson(headerValue(response.headers, "Content-Type"));
@@ -109,52 +104,59 @@ void decodeBody(HttpResponse& response)
         response.json = Json::parse(response.bodyBytes.cbegin(), response.bodyBytes.cend());
     } catch (const Json::parse_error& error) {
         // The parser's own text quotes the body, which may hold secrets.
-        throw HttpError(HttpError::Kind::BadResponse,
-                        QStringLiteral("response body is not valid JSON (at byte %1)")
-                            .arg(error.byte),
-                        response.request, response);
+        throw HttpError(
+            HttpError::Kind::BadResponse,
+            QStringLiteral("response body is not valid JSON (at byte %1)").arg(error.byte),
+            response.request, response);
     }
     response.bodyKind = BodyKind::Json;
     response.text.clear();
 }
 
-HttpError::Kind kindOf(QNetworkReply::NetworkError error, bool hadCertificateErrors)
-{
+HttpError::Kind kindOf(QNetworkReply::NetworkError error, bool hadCertificateErrors) {
     switch (error) {
-    case QNetworkReply::SslHandshakeFailedError:
-        return hadCertificateErrors ? HttpError::Kind::BadCertificate
-                                    : HttpError::Kind::ConnectionError;
-    case QNetworkReply::OperationCanceledError: return HttpError::Kind::Cancelled;
-    case QNetworkReply::TimeoutError: return HttpError::Kind::ReceiveTimeout;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::BackgroundRequestNotAllowedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::UnknownProxyError: return HttpError::Kind::ConnectionError;
-    default: return HttpError::Kind::Unknown;
+        case QNetworkReply::SslHandshakeFailedError:
+            return hadCertificateErrors ? HttpError::Kind::BadCertificate
+                                        : HttpError::Kind::ConnectionError;
+        case QNetworkReply::OperationCanceledError:
+            return HttpError::Kind::Cancelled;
+        case QNetworkReply::TimeoutError:
+            return HttpError::Kind::ReceiveTimeout;
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::BackgroundRequestNotAllowedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+        case QNetworkReply::UnknownProxyError:
+            return HttpError::Kind::ConnectionError;
+        default:
+            return HttpError::Kind::Unknown;
     }
 }
 
 QString describeFailure(HttpError::Kind kind, QNetworkReply::NetworkError error,
-                        const QList<QSslError>& certificateErrors)
-{
+                        const QList<QSslError>& certificateErrors) {
     switch (kind) {
-    case HttpError::Kind::ConnectTimeout: return QStringLiteral("connect timed out");
-    case HttpError::Kind::SendTimeout: return QStringLiteral("send timed out");
-    case HttpError::Kind::ReceiveTimeout: return QStringLiteral("receive timed out");
-    case HttpError::Kind::Cancelled: return QStringLiteral("request cancelled");
-    case HttpError::Kind::BadCertificate:
-        return QStringLiteral("server certificate rejected: ") +
-               (certificateErrors.isEmpty() ? QStringLiteral("handshake failed")
-                                            : certificateErrors.constFirst().errorString());
-    default: break;
+        case HttpError::Kind::ConnectTimeout:
+            return QStringLiteral("connect timed out");
+        case HttpError::Kind::SendTimeout:
+            return QStringLiteral("send timed out");
+        case HttpError::Kind::ReceiveTimeout:
+            return QStringLiteral("receive timed out");
+        case HttpError::Kind::Cancelled:
+            return QStringLiteral("request cancelled");
+        case HttpError::Kind::BadCertificate:
+            return QStringLiteral("server certificate rejected: ") +
+                   (certificateErrors.isEmpty() ? QStringLiteral("handshake failed")
+                                                : certificateErrors.constFirst().errorString());
+        default:
+            break;
     }
     // Qt's own error texts can quote the address (and with it a token), so only the code.
     const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);

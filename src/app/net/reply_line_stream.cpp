@@ -7,22 +7,18 @@
 
 namespace veyra {
 
-ReplyLineStream::ReplyLineStream(QNetworkReply* reply, ReplyWatchdog* watchdog,
-                                 HttpRequest request)
-    : m_reply(reply), m_watchdog(watchdog), m_request(std::move(request))
-{
+ReplyLineStream::ReplyLineStream(QNetworkReply* reply, ReplyWatchdog* watchdog, HttpRequest request)
+    : m_reply(reply), m_watchdog(watchdog), m_request(std::move(request)) {
     connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyLineStream::announceOpened);
     connect(reply, &QNetworkReply::readyRead, this, &ReplyLineStream::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &ReplyLineStream::onFinished);
 }
 
-ReplyLineStream::~ReplyLineStream()
-{
+ReplyLineStream::~ReplyLineStream() {
     abort();
 }
 
-void ReplyLineStream::abort()
-{
+void ReplyLineStream::abort() {
     if (!m_reply) {
         return;
     }
@@ -33,14 +29,12 @@ void ReplyLineStream::abort()
     reply->deleteLater();
 }
 
-bool ReplyLineStream::isSuccessStatus() const
-{
+bool ReplyLineStream::isSuccessStatus() const {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 200 && status <= 299;
 }
 
-void ReplyLineStream::onReadyRead()
-{
+void ReplyLineStream::onReadyRead() {
     if (!m_reply) {
         return;
     }
@@ -54,8 +48,7 @@ void ReplyLineStream::onReadyRead()
 }
 
 // Returns whether the stream is still running afterwards.
-bool ReplyLineStream::announceOpened()
-{
+bool ReplyLineStream::announceOpened() {
     if (!m_reply || m_opened || !isSuccessStatus()) {
         return m_reply != nullptr;
     }
@@ -65,8 +58,7 @@ bool ReplyLineStream::announceOpened()
     return self && m_reply;
 }
 
-void ReplyLineStream::emitCompleteLines()
-{
+void ReplyLineStream::emitCompleteLines() {
     QPointer<ReplyLineStream> self(this);
     qsizetype start = 0;
     for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n', start)) {
@@ -83,8 +75,7 @@ void ReplyLineStream::emitCompleteLines()
     m_buffer.remove(0, start);
 }
 
-void ReplyLineStream::onFinished()
-{
+void ReplyLineStream::onFinished() {
     if (!m_reply) {
         return;
     }
@@ -132,8 +123,7 @@ void ReplyLineStream::onFinished()
     Q_EMIT finished();
 }
 
-void ReplyLineStream::fail(const HttpError& error)
-{
+void ReplyLineStream::fail(const HttpError& error) {
     Q_EMIT failed(error);
 }
 

@@ -8,24 +8,20 @@
 namespace veyra {
 
 ReplyWatchdog::ReplyWatchdog(QNetworkReply* reply, ExchangeLimits limits,
-                             std::shared_ptr<CancelToken> cancelToken)
+                             std::shared_ptr<CancelToken> cancelToken, bool hasBody)
     : QObject(reply)
     , m_reply(reply)
     , m_limits(limits)
     , m_cancelToken(std::move(cancelToken))
-    , m_timer(new QTimer(this))
-{
+    , m_hasBody(hasBody)
+    , m_timer(new QTimer(this)) {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ReplyWatchdog::expire);
 
     // A fresh TLS connection is usable once encrypted; a plain or reused one shows it by
     // taking the request.
     connect(reply, &QNetworkReply::encrypted, this, &ReplyWatchdog::onConnected);
-    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-        if (sent > 0) {
-            onConnected();
-        }
-    });
+    connect(reply, &QNetworkReply::uploadProgress, this, &ReplyWatchdog::onUploadProgress);
     connect(reply, &QNetworkReply::requestSent, this, &ReplyWatchdog::onRequestSent);
     connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatchdog::onResponseActivity);
     connect(reply, &QNetworkReply::readyRead, this, &ReplyWatchdog::onResponseActivity);
@@ -44,22 +40,19 @@ ReplyWatchdog::ReplyWatchdog(QNetworkReply* reply, ExchangeLimits limits,
     enterPhase(Phase::Connecting);
 }
 
-void ReplyWatchdog::stop()
-{
+void ReplyWatchdog::stop() {
     m_phase = Phase::Done;
     m_timer->stop();
 }
 
-std::optional<HttpError> ReplyWatchdog::transportFailure(const HttpRequest& request) const
-{
+std::optional<HttpError> ReplyWatchdog::transportFailure(const HttpRequest& request) const {
     const QNetworkReply::NetworkError error = m_reply->error();
-    const bool statusKnown =
-        m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const bool statusKnown = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     // Content and server error codes come with an HTTP status and are answers, not failures.
-    const bool failed = error != QNetworkReply::NoError &&
-                        (!statusKnown || error < QNetworkReply::ContentAccessDenied ||
-                         error == QNetworkReply::ProtocolFailure ||
-                         error == QNetworkReply::ProtocolUnknownError);
+    const bool failed =
+        error != QNetworkReply::NoError &&
+        (!statusKnown || error < QNetworkReply::ContentAccessDenied ||
+         error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError);
     if (!m_abortReason && !failed) {
         return std::nullopt;
     }
@@ -68,36 +61,51 @@ std::optional<HttpError> ReplyWatchdog::transportFailure(const HttpRequest& requ
     return HttpError(kind, http_wire::describeFailure(kind, error, m_certificateErrors), request);
 }
 
-void ReplyWatchdog::onConnected()
-{
+void ReplyWatchdog::onConnected() {
     if (m_phase == Phase::Connecting) {
         enterPhase(Phase::Sending);
     }
 }
 
-void ReplyWatchdog::onRequestSent()
-{
-    if (m_phase == Phase::Connecting || m_phase == Phase::Sending) {
+void ReplyWatchdog::onUploadProgress(qint64 sent, qint64 total) {
+    if (sent <= 0) {
+        return;
+    }
+    onConnected();
+    if (sent >= total && m_phase == Phase::Sending) {
         enterPhase(Phase::Receiving);
     }
 }
 
-void ReplyWatchdog::onResponseActivity()
-{
+void ReplyWatchdog::onRequestSent() {
+    // Qt reports this once the head is out; with a body, the upload progress tells the end.
+    onConnected();
+    if (!m_hasBody && m_phase == Phase::Sending) {
+        enterPhase(Phase::Receiving);
+    }
+}
+
+void ReplyWatchdog::onResponseActivity() {
     if (m_phase != Phase::Done) {
         enterPhase(Phase::Receiving);  // restarts the silence limit
     }
 }
 
-void ReplyWatchdog::enterPhase(Phase phase)
-{
+void ReplyWatchdog::enterPhase(Phase phase) {
     m_phase = phase;
     std::chrono::milliseconds limit{0};
     switch (phase) {
-    case Phase::Connecting: limit = m_limits.connect; break;
-    case Phase::Sending: limit = m_limits.send; break;
-    case Phase::Receiving: limit = m_limits.receive; break;
-    case Phase::Done: break;
+        case Phase::Connecting:
+            limit = m_limits.connect;
+            break;
+        case Phase::Sending:
+            limit = m_limits.send;
+            break;
+        case Phase::Receiving:
+            limit = m_limits.receive;
+            break;
+        case Phase::Done:
+            break;
     }
     if (limit.count() > 0) {
         m_timer->start(limit);
@@ -106,18 +114,23 @@ void ReplyWatchdog::enterPhase(Phase phase)
     }
 }
 
-void ReplyWatchdog::expire()
-{
+void ReplyWatchdog::expire() {
     switch (m_phase) {
-    case Phase::Connecting: abortWith(HttpError::Kind::ConnectTimeout); break;
-    case Phase::Sending: abortWith(HttpError::Kind::SendTimeout); break;
-    case Phase::Receiving: abortWith(HttpError::Kind::ReceiveTimeout); break;
-    case Phase::Done: break;
+        case Phase::Connecting:
+            abortWith(HttpError::Kind::ConnectTimeout);
+            break;
+        case Phase::Sending:
+            abortWith(HttpError::Kind::SendTimeout);
+            break;
+        case Phase::Receiving:
+            abortWith(HttpError::Kind::ReceiveTimeout);
+            break;
+        case Phase::Done:
+            break;
     }
 }
 
-void ReplyWatchdog::abortWith(HttpError::Kind reason)
-{
+void ReplyWatchdog::abortWith(HttpError::Kind reason) {
     if (m_phase == Phase::Done || m_abortReason) {
         return;
     }

@@ -28,8 +28,9 @@ struct ExchangeLimits {
 class ReplyWatchdog : public QObject {
     Q_OBJECT
 public:
+    // hasBody: whether the request uploads a body (its end, not the headers', ends sending).
     ReplyWatchdog(QNetworkReply* reply, ExchangeLimits limits,
-                  std::shared_ptr<CancelToken> cancelToken);
+                  std::shared_ptr<CancelToken> cancelToken, bool hasBody);
 
     // Why the watchdog aborted the reply, if it did.
     std::optional<HttpError::Kind> abortReason() const { return m_abortReason; }
@@ -46,6 +47,7 @@ private:
     enum class Phase { Connecting, Sending, Receiving, Done };
 
     void onConnected();
+    void onUploadProgress(qint64 sent, qint64 total);
     void onRequestSent();
     void onResponseActivity();
     void enterPhase(Phase phase);
@@ -55,6 +57,7 @@ private:
     QNetworkReply* m_reply;
     ExchangeLimits m_limits;
     std::shared_ptr<CancelToken> m_cancelToken;
+    bool m_hasBody;
     QTimer* m_timer;
     Phase m_phase = Phase::Connecting;
     std::optional<HttpError::Kind> m_abortReason;

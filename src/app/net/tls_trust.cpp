@@ -9,8 +9,7 @@
 namespace veyra {
 namespace {
 
-const QList<QSslCertificate>& systemCaCertificates()
-{
+const QList<QSslCertificate>& systemCaCertificates() {
     // Read once: loading the system store costs a noticeable moment.
     static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
     return certificates;
@@ -18,8 +17,7 @@ const QList<QSslCertificate>& systemCaCertificates()
 
 }  // namespace
 
-QSslConfiguration clientTlsConfiguration(const QList<QSslCertificate>& extraCaCertificates)
-{
+QSslConfiguration clientTlsConfiguration(const QList<QSslCertificate>& extraCaCertificates) {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!extraCaCertificates.isEmpty()) {
@@ -29,8 +27,7 @@ QSslConfiguration clientTlsConfiguration(const QList<QSslCertificate>& extraCaCe
     return configuration;
 }
 
-QList<QSslCertificate> configuredExtraCaCertificates()
-{
+QList<QSslCertificate> configuredExtraCaCertificates() {
     const QString path = BuildSettings::current().extraCaFile;
     if (path.isEmpty()) {
         return {};

@@ -2,10 +2,10 @@
 
 #include "platform/tray_icon.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
-class QMenu;
 
 namespace veyra {
 

@@ -3,7 +3,6 @@
 #include "platform/web_view.h"
 
 #include <QPointer>
-#include <QSet>
 
 class QWebEngineLoadingInfo;
 class QWebEngineView;
