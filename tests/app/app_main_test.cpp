@@ -5,7 +5,7 @@
 #include "support/coro_test.h"
 #include "support/silent_tcp_server.h"
 
-#include <QPointer>
+#include <QLayout>
 #include <QTest>
 #include <QWidget>
 

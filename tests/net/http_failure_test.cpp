@@ -227,18 +227,36 @@ TEST(HttpProxyTest, ExplicitProxyCarriesTheRequest) {
     EXPECT_EQ(proxy.requests().first().target, "http://echo.invalid/ip?format=json");
 }
 
-TEST(HttpProxyTest, NoProxyGoesDirect) {
-    qputenv("http_proxy", "http://127.0.0.1:1");  // would fail if it were consulted
-    LoopbackHttpsServer server(LoopbackHttpsServer::Tls::Off);
-    server.route("GET", QStringLiteral("/"), ScriptedResponse::json(200, "{}"));
+// Sets http_proxy for one test (the process's ordinary proxy setting on Linux).
+class HttpProxyEnvironment : public ::testing::Test {
+protected:
+    void TearDown() override { qunsetenv("http_proxy"); }
+    void pointProxyAt(quint16 port) {
+        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(port));
+    }
+};
+
+TEST_F(HttpProxyEnvironment, SystemChoiceFollowsTheProcessSettings) {
+    LoopbackHttpsServer proxy(LoopbackHttpsServer::Tls::Off);
+    proxy.route("GET", QStringLiteral("/"), ScriptedResponse::json(200, "{}"));
+    pointProxyAt(proxy.port());
     HttpClientOptions options;
-    options.proxy = ProxyChoice::none();
+    options.proxy = ProxyChoice::system();
     HttpClient client(options);
 
-    const HttpResponse response = await(client.get(server.url(QStringLiteral("/"))));
-    qunsetenv("http_proxy");
+    EXPECT_EQ(await(client.get(QUrl(QStringLiteral("http://echo.invalid/")))).status, 200);
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_EQ(proxy.requests().first().target, "http://echo.invalid/");
+}
 
-    EXPECT_EQ(response.status, 200);
+TEST_F(HttpProxyEnvironment, NoProxyChoiceIgnoresTheProcessSettings) {
+    pointProxyAt(unusedLoopbackPort());  // would fail the request if it were consulted
+    LoopbackHttpsServer server(LoopbackHttpsServer::Tls::Off);
+    server.route("GET", QStringLiteral("/"), ScriptedResponse::json(200, "{}"));
+    HttpClient client(trustingOptions());
+
+    EXPECT_EQ(await(client.get(server.url(QStringLiteral("/")))).status, 200);
+    ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().target, "/");
 }
 

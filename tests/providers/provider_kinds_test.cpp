@@ -48,7 +48,7 @@ protected:
     CountingService m_service;
     int m_computeCalls = 0;
     // Odd or even, plus the service's count: unchanged parity must not count as a change.
-    Computed<QString> m_label{[this] {
+    Computed<QString> m_label{[this]() -> QString {
         ++m_computeCalls;
         return QString::number(m_number.value() % 2) + QLatin1Char('/') +
                QString::number(m_service.count);

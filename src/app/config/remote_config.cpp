@@ -40,8 +40,11 @@ QCoro::Task<> RemoteConfig::load() {
 
 QCoro::Task<> RemoteConfig::loadFromRemote() {
     const std::weak_ptr<const int> alive = m_lifetime;
-    const QByteArray body = co_await ConfigFetchRace::fetch(
-        {m_options.candidates, m_options.attemptTimeout, m_options.stagger});
+    // A named value, not a temporary inside the co_await: GCC 12 mishandles the lifetime of
+    // braced temporaries in an awaited expression.
+    ConfigFetchRace::Settings settings{m_options.candidates, m_options.attemptTimeout,
+                                       m_options.stagger};
+    const QByteArray body = co_await ConfigFetchRace::fetch(std::move(settings));
     if (alive.expired()) {
         co_return;  // the configuration went away while the answer was on its way
     }

@@ -21,6 +21,45 @@ QString resolvedApplicationPath() {
     return resolved.isEmpty() ? path : resolved;
 }
 
+// What startup has built by the time the remote configuration loads.
+struct StartupServices {
+    bool autostartEnabled = false;
+    std::shared_ptr<AuthStore> authStore;
+    std::shared_ptr<RemoteConfig> remoteConfig;
+    std::shared_ptr<PreferencesStore> preferences;
+    QString defaultPanelDomain;
+};
+
+// The steps before the configuration load: the window, the launch-at-login read, the services.
+StartupServices prepareServices(const Platform& platform, const StartupOptions& options) {
+    prepareMainWindow(platform.windowManager.get());
+
+    StartupServices services;
+    const QString executablePath =
+        options.executablePath.isEmpty() ? resolvedApplicationPath() : options.executablePath;
+    services.autostartEnabled = readLaunchAtLogin(platform, executablePath);
+
+    services.authStore = std::make_shared<AuthStore>(platform.secureStore, platform.preferences);
+    RemoteConfig::Options configOptions =
+        options.remoteConfigOptions
+            ? *options.remoteConfigOptions
+            : RemoteConfig::Options::fromBuildSettings(BuildSettings::current());
+    services.defaultPanelDomain = configOptions.defaultPanelDomain;
+    services.remoteConfig = std::make_shared<RemoteConfig>(std::move(configOptions));
+    services.preferences = platform.preferences;
+    return services;
+}
+
+// The steps after it: the panel base address, the adapter and the container.
+std::unique_ptr<AppContainer> finishStartup(StartupServices services, Platform platform) {
+    const QString baseUrl = choosePanelBaseUrl(*services.remoteConfig, services.defaultPanelDomain);
+    auto panelAdapter =
+        std::make_shared<VexlAdapter>(services.authStore, baseUrl, services.remoteConfig);
+    return std::make_unique<AppContainer>(
+        std::move(services.remoteConfig), std::move(services.authStore), std::move(panelAdapter),
+        std::move(services.preferences), services.autostartEnabled, std::move(platform));
+}
+
 }  // namespace
 
 void prepareMainWindow(WindowManager* windowManager) {
@@ -31,6 +70,7 @@ void prepareMainWindow(WindowManager* windowManager) {
     windowManager->setMinimumSize(QSize(480, 560));
     windowManager->center();
     windowManager->setTitle(u"Veyra"_s);
+    // Asked for, not awaited: the configuration load goes on while the window appears.
     windowManager->show();
     windowManager->focus();
 }
@@ -59,28 +99,11 @@ QString choosePanelBaseUrl(const RemoteConfig& config, const QString& defaultPan
     return u"https://"_s + panelDomain;
 }
 
+// Kept to the one awaited step so that everything else runs as ordinary code.
 QCoro::Task<std::unique_ptr<AppContainer>> runStartup(Platform platform, StartupOptions options) {
-    prepareMainWindow(platform.windowManager.get());
-
-    const QString executablePath =
-        options.executablePath.isEmpty() ? resolvedApplicationPath() : options.executablePath;
-    const bool autostartEnabled = readLaunchAtLogin(platform, executablePath);
-
-    auto authStore = std::make_shared<AuthStore>(platform.secureStore, platform.preferences);
-    RemoteConfig::Options configOptions = options.remoteConfigOptions.value_or(
-        RemoteConfig::Options::fromBuildSettings(BuildSettings::current()));
-    const QString defaultPanelDomain = configOptions.defaultPanelDomain;
-    auto remoteConfig = std::make_shared<RemoteConfig>(std::move(configOptions));
-    std::shared_ptr<PreferencesStore> preferences = platform.preferences;
-
-    co_await remoteConfig->load();
-
-    const QString baseUrl = choosePanelBaseUrl(*remoteConfig, defaultPanelDomain);
-    auto panelAdapter = std::make_shared<VexlAdapter>(authStore, baseUrl, remoteConfig);
-
-    co_return std::make_unique<AppContainer>(std::move(remoteConfig), std::move(authStore),
-                                             std::move(panelAdapter), std::move(preferences),
-                                             autostartEnabled, std::move(platform));
+    StartupServices services = prepareServices(platform, options);
+    co_await services.remoteConfig->load();
+    co_return finishStartup(std::move(services), std::move(platform));
 }
 
 }  // namespace veyra

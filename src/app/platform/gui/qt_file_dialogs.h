@@ -3,9 +3,9 @@
 #include "platform/file_dialogs.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class QFileDialog;
-class QWidget;
 
 namespace veyra {
 

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
-
 namespace veyra {
 
 // The tray icon on QSystemTrayIcon, its menu a QMenu rebuilt from the items on every change.
