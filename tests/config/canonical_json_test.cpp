@@ -45,6 +45,10 @@ const CanonicalCase kCases[] = {
     {"DuplicateKeyLastWins", R"({"a": 1, "a": 2})", R"({"a":2})"},
 };
 
+void PrintTo(const CanonicalCase& c, std::ostream* out) {
+    *out << c.json;
+}
+
 class CanonicalJsonTable : public testing::TestWithParam<CanonicalCase> {};
 
 TEST_P(CanonicalJsonTable, WritesTheCanonicalText) {

@@ -61,6 +61,10 @@ struct BadBody {
     bool prefixOnly = false;
 };
 
+void PrintTo(const BadBody& body, std::ostream* out) {
+    *out << body.name;
+}
+
 std::vector<BadBody> sealedBadBodies() {
     const std::string sign = sampleSign();
     QByteArray wrongTag = ConfigFixture::sealedDocument(samplePayload());

@@ -35,6 +35,10 @@ const GcmVector kGcmVectors[] = {
      "b094dac5d93471bdec1a502270e3cc6c"},
 };
 
+void PrintTo(const GcmVector& v, std::ostream* out) {
+    *out << v.name;
+}
+
 class GcmKnownAnswer : public testing::TestWithParam<GcmVector> {};
 
 TEST_P(GcmKnownAnswer, EncryptsAndDecryptsTheVector) {
@@ -82,6 +86,10 @@ const CbcVector kCbcVectors[] = {
     {"FullBlock", "6bc1bee22e409f96e93d7e117393172a",
      "7649abac8119b246cee98e9b12e9197d8964e0b149c10b7b682e6e39aaeb731c"},
 };
+
+void PrintTo(const CbcVector& v, std::ostream* out) {
+    *out << v.name;
+}
 
 class CbcKnownAnswer : public testing::TestWithParam<CbcVector> {};
 

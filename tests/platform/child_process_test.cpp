@@ -1,4 +1,5 @@
 #include "child_role.h"
+#include "core/error.h"
 #include "platform/system/line_splitter.h"
 #include "platform/system/qt_child_process.h"
 #include "platform/system/qt_process_launcher.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gmock/gmock.h>

@@ -2,6 +2,7 @@
 #include "child_role.h"
 #include "support/coro_test.h"
 
+#include <QCoroSignal>
 #include <QDirIterator>
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -68,10 +68,12 @@ TEST(MemoryWindowManager, TheCloseButtonHonoursPreventClose) {
 TEST(MemoryTrayIcon, OnlyEnabledItemsOfTheCurrentMenuCanBeClicked) {
     MemoryTrayIcon tray;
     QSignalSpy clicks(&tray, &TrayIcon::itemClicked);
-    TrayMenuItem disabled{QStringLiteral("connect"), QStringLiteral("快速连接")};
+    TrayMenuItem disabled =
+        TrayMenuItem::makeAction(QStringLiteral("connect"), QStringLiteral("快速连接"));
     disabled.enabled = false;
-    TrayMenuItem mode{QString(), QStringLiteral("代理模式")};
-    mode.submenu = {{QStringLiteral("mode_global"), QStringLiteral("全局代理")}};
+    const TrayMenuItem mode = TrayMenuItem::makeSubmenu(
+        QStringLiteral("代理模式"), {TrayMenuItem::makeCheck(QStringLiteral("mode_global"),
+                                                             QStringLiteral("全局代理"), false)});
     tray.setMenu({disabled, TrayMenuItem::makeSeparator(), mode});
 
     EXPECT_TRUE(tray.clickItem(QStringLiteral("mode_global")));

@@ -1,3 +1,4 @@
+#include "core/error.h"
 #include "platform/system/qsettings_preferences_store.h"
 
 #include <QFile>

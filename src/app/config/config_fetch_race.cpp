@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "net/http_client.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QTimer>
 
@@ -29,6 +30,18 @@ private:
     bool m_reported = false;
 };
 
+// The send may resume this attempt from inside the network reply's own signal (an abort
+// emits "finished" at once); the client owns that reply, so it is released on a later turn
+// of the event loop instead of under the reply's feet.
+void releaseLater(std::unique_ptr<HttpClient> client) {
+    QObject* loop = QCoreApplication::instance();
+    if (!loop) {
+        return;  // no event loop: nothing can still be running in the reply
+    }
+    QMetaObject::invokeMethod(
+        loop, [held = std::shared_ptr<HttpClient>(std::move(client))] {}, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 ConfigFetchRace::ConfigFetchRace(Settings settings) : m_settings(std::move(settings)) {}
@@ -42,7 +55,7 @@ QCoro::Task<QByteArray> ConfigFetchRace::fetch(Settings settings) {
     // Every attempt is scheduled before anything is awaited.
     launch(race, 0);
     for (int i = 1; i < count; ++i) {
-        QTimer::singleShot(race->m_settings.stagger * i, race.get(),
+        QTimer::singleShot(race->m_settings.stagger * i, Qt::PreciseTimer, race.get(),
                            [race, i] { launch(race, i); });
     }
     if (!race->m_settled) {
@@ -65,7 +78,7 @@ QCoro::Task<> ConfigFetchRace::attempt(std::shared_ptr<ConfigFetchRace> race, in
     }
     HttpClientOptions options;
     options.extraCaCertificates = configuredExtraCaCertificates();
-    HttpClient client(options);
+    auto client = std::make_unique<HttpClient>(options);
 
     HttpRequest request;
     request.url = QUrl(race->m_settings.candidates.at(index));
@@ -76,18 +89,21 @@ QCoro::Task<> ConfigFetchRace::attempt(std::shared_ptr<ConfigFetchRace> race, in
     auto outcome = std::make_shared<AttemptOutcome>();
     QTimer limit;
     limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5 % early
     QObject::connect(&limit, &QTimer::timeout, race.get(),
                      [race, outcome, token = request.cancelToken] {
                          if (outcome->claim()) {
                              race->recordFailure();
                          }
-                         // Counted as failed already; ending the request only frees it.
-                         token->cancel();
+                         // Counted as failed already; ending the request only frees its
+                         // connection. Done on a later turn, outside this timer's signal.
+                         QMetaObject::invokeMethod(
+                             race.get(), [token] { token->cancel(); }, Qt::QueuedConnection);
                      });
     limit.start(race->m_settings.attemptTimeout);
 
     try {
-        const HttpResponse response = co_await client.send(std::move(request));
+        const HttpResponse response = co_await client->send(std::move(request));
         const bool ok = response.status >= 200 && response.status <= 299;
         if (outcome->claim()) {
             if (ok) {
@@ -101,6 +117,7 @@ QCoro::Task<> ConfigFetchRace::attempt(std::shared_ptr<ConfigFetchRace> race, in
             race->recordFailure();
         }
     }
+    releaseLater(std::move(client));
 }
 
 void ConfigFetchRace::succeed(const QByteArray& body) {

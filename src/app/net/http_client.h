@@ -50,6 +50,8 @@ Q_SIGNALS:
     void failed(const veyra::HttpError& error);
 };
 
+// An HTTP client with its own connections, proxy choice and TLS trust (one
+// QNetworkAccessManager each). Lives and is used on the thread that created it.
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options = {});

@@ -21,6 +21,30 @@ struct TrayMenuItem {
         item.separator = true;
         return item;
     }
+    static TrayMenuItem makeAction(QString key, QString label) {
+        TrayMenuItem item;
+        item.key = std::move(key);
+        item.label = std::move(label);
+        return item;
+    }
+    // A line of text that cannot be clicked.
+    static TrayMenuItem makeLabel(QString label) {
+        TrayMenuItem item;
+        item.label = std::move(label);
+        item.enabled = false;
+        return item;
+    }
+    static TrayMenuItem makeCheck(QString key, QString label, bool checked) {
+        TrayMenuItem item = makeAction(std::move(key), std::move(label));
+        item.checked = checked;
+        return item;
+    }
+    static TrayMenuItem makeSubmenu(QString label, QList<TrayMenuItem> items) {
+        TrayMenuItem item;
+        item.label = std::move(label);
+        item.submenu = std::move(items);
+        return item;
+    }
 };
 
 // The notification-area icon with its context menu.

@@ -7,11 +7,21 @@ namespace veyra {
 
 namespace {
 
-QString expectedNumber() { return QStringLiteral("应为数字"); }
-QString expectedBool() { return QStringLiteral("应为布尔值"); }
-QString expectedList() { return QStringLiteral("应为列表"); }
-QString expectedStringList() { return QStringLiteral("应为字符串列表"); }
-QString missing() { return QStringLiteral("缺失"); }
+QString expectedNumber() {
+    return QStringLiteral("应为数字");
+}
+QString expectedBool() {
+    return QStringLiteral("应为布尔值");
+}
+QString expectedList() {
+    return QStringLiteral("应为列表");
+}
+QString expectedStringList() {
+    return QStringLiteral("应为字符串列表");
+}
+QString missing() {
+    return QStringLiteral("缺失");
+}
 
 }  // namespace
 
@@ -29,9 +39,15 @@ JsonRead::JsonRead(const Json& json, QString record) : m_json(json), m_record(st
     }
 }
 
-QString JsonRead::expectedInteger() { return QStringLiteral("应为整数"); }
-QString JsonRead::expectedString() { return QStringLiteral("应为字符串"); }
-QString JsonRead::expectedObject() { return QStringLiteral("应为对象"); }
+QString JsonRead::expectedInteger() {
+    return QStringLiteral("应为整数");
+}
+QString JsonRead::expectedString() {
+    return QStringLiteral("应为字符串");
+}
+QString JsonRead::expectedObject() {
+    return QStringLiteral("应为对象");
+}
 
 std::optional<qint64> JsonRead::integerValue(const Json& value) {
     if (value.is_number_unsigned()) {
@@ -137,7 +153,9 @@ bool JsonRead::readBool(const char* key, bool fallback) const {
     return value->get<bool>();
 }
 
-bool JsonRead::readFlag(const char* key) const { return readInt(key, 0) == 1; }
+bool JsonRead::readFlag(const char* key) const {
+    return readInt(key, 0) == 1;
+}
 
 QStringList JsonRead::readStringList(const char* key) const {
     const Json* value = readOptionalArray(key);

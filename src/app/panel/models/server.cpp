@@ -141,6 +141,8 @@ Server Server::fromJson(const Json& json) {
     return server;
 }
 
-bool Server::isReality() const { return m_tls == QStringLiteral("reality"); }
+bool Server::isReality() const {
+    return m_tls == QStringLiteral("reality");
+}
 
 }  // namespace veyra
