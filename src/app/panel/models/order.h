@@ -19,7 +19,7 @@ public:
         completed = 3,
     };
 
-    constexpr OrderStatus(Member member) : m_member(member) {}  // NOLINT: a value type
+    constexpr OrderStatus(Member member) : m_member(member) {}
 
     // The member with that value; pending for any other value.
     static OrderStatus fromValue(qint64 value);

@@ -23,7 +23,7 @@ public:
         reset,
     };
 
-    constexpr SubscriptionPeriod(Member member) : m_member(member) {}  // NOLINT: a value type
+    constexpr SubscriptionPeriod(Member member) : m_member(member) {}
 
     static const QList<SubscriptionPeriod>& all();  // in index order
     static std::optional<SubscriptionPeriod> fromIndex(qint64 index);
@@ -43,7 +43,7 @@ private:
 };
 
 inline size_t qHash(SubscriptionPeriod period, size_t seed = 0) noexcept {
-    return qHash(period.index(), seed);
+    return ::qHash(period.index(), seed);
 }
 
 }  // namespace veyra

@@ -68,9 +68,9 @@ public:
             acceptKey(value, anchor, value);
             return;
         }
-        addScalar(tag == "?" ? yaml_scalar::resolvePlain(value)
-                             : yaml_scalar::resolveTagged(tag, value),
-                  anchor);
+        addScalar(
+            tag == "?" ? yaml_scalar::resolvePlain(value) : yaml_scalar::resolveTagged(tag, value),
+            anchor);
     }
 
     void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
@@ -113,9 +113,8 @@ private:
     void charge(std::int64_t count) {
         m_values += count;
         if (m_values > m_limits.maxValues) {
-            throw SubscriptionError(
-                QStringLiteral("订阅内容过于复杂（超过 %1 个值），已停止解析")
-                    .arg(m_limits.maxValues));
+            throw SubscriptionError(QStringLiteral("订阅内容过于复杂（超过 %1 个值），已停止解析")
+                                        .arg(m_limits.maxValues));
         }
     }
 
@@ -150,8 +149,8 @@ private:
             throw nonScalarKey();
         }
         if (static_cast<int>(m_stack.size()) >= m_limits.maxDepth) {
-            throw SubscriptionError(
-                QStringLiteral("订阅内容嵌套过深（超过 %1 层），已停止解析").arg(m_limits.maxDepth));
+            throw SubscriptionError(QStringLiteral("订阅内容嵌套过深（超过 %1 层），已停止解析")
+                                        .arg(m_limits.maxDepth));
         }
         charge(1);
         Frame frame;
@@ -201,14 +200,16 @@ private:
             if (object.size() >= kLinearKeyLookup) {
                 frame.keyIndex = std::make_unique<std::unordered_map<std::string, std::size_t>>();
                 for (std::size_t i = 0; i < object.size(); ++i) {
-                    frame.keyIndex->emplace(object[i].first, i);
+                    frame.keyIndex->emplace(
+                        (object.begin() + static_cast<std::ptrdiff_t>(i))->first, i);
                 }
             }
             return;
         }
         const auto [found, inserted] = frame.keyIndex->emplace(frame.key, object.size());
         if (!inserted) {
-            object[found->second].second = std::move(value);
+            (object.begin() + static_cast<std::ptrdiff_t>(found->second))->second =
+                std::move(value);
             return;
         }
         object.emplace_back(std::move(frame.key), std::move(value));

@@ -27,7 +27,9 @@ const Json& mapOf(const Json& map, const char* key) {
 }
 
 // value, or fallback when it is absent or null.
-Json orElse(const Json& value, Json fallback) { return value.is_null() ? fallback : value; }
+Json orElse(const Json& value, Json fallback) {
+    return value.is_null() ? fallback : value;
+}
 
 bool isTrue(const Json& value) {
     return (value.is_boolean() && value.get<bool>()) ||
@@ -87,7 +89,8 @@ void addVless(Json& node, const Json& entry) {
     const Json& reality = mapOf(entry, "reality-opts");
     node["uuid"] = orElse(valueOf(entry, "uuid"), "");
     node["network"] = orElse(valueOf(entry, "network"), "tcp");
-    node["path"] = orElse(valueOf(ws, "path"), valueOf(mapOf(entry, "grpc-opts"), "grpc-service-name"));
+    node["path"] =
+        orElse(valueOf(ws, "path"), valueOf(mapOf(entry, "grpc-opts"), "grpc-service-name"));
     node["host2"] = valueOf(mapOf(ws, "headers"), "Host");
     if (!reality.empty()) {
         node["tls"] = "reality";

@@ -26,15 +26,14 @@ QString unsupportedMessage(const Json& proxies, qsizetype skipped) {
 
 }  // namespace
 
-ClashProxyParser::ClashProxyParser(Limits limits) : m_limits(limits) {}
+ClashProxyParser::ClashProxyParser(ClashParseLimits limits) : m_limits(limits) {}
 
 ClashParseResult ClashProxyParser::parseServerList(const QString& text) const {
     try {
         return parse(text);
     } catch (const std::exception& error) {
         const auto* appError = dynamic_cast<const AppError*>(&error);
-        const QString cause =
-            appError ? appError->message() : QString::fromUtf8(error.what());
+        const QString cause = appError ? appError->message() : QString::fromUtf8(error.what());
         return {{}, QStringLiteral("节点解析失败: ") + cause.left(kMessageCauseLength)};
     }
 }

@@ -22,14 +22,14 @@ struct ClashParseResult {
 // Reads the Clash-style YAML subscription ("proxies": a list of node mappings) into Server
 // records. The text comes from a subscription server, so its cost is bounded: the document's
 // size and shape (BoundedYamlReader) and the number of entries.
+struct ClashParseLimits {
+    YamlReadLimits yaml;
+    qsizetype maxNodes = 50'000;
+};
+
 class ClashProxyParser {
 public:
-    struct Limits {
-        YamlReadLimits yaml;
-        qsizetype maxNodes = 50'000;
-    };
-
-    explicit ClashProxyParser(Limits limits = {});
+    explicit ClashProxyParser(ClashParseLimits limits = {});
 
     // The node list as the adapter hands it out: never throws; an unreadable document gives no
     // nodes and the message "节点解析失败: " followed by the first 120 characters of the cause.
@@ -44,7 +44,7 @@ public:
     static std::optional<Server> proxyToServer(const Json& entry, qint64 index);
 
 private:
-    Limits m_limits;
+    ClashParseLimits m_limits;
 };
 
 }  // namespace veyra

@@ -21,7 +21,7 @@ HttpRequest textRequest(const QUrl& address) {
 
 }  // namespace
 
-SubscriptionFetcher::SubscriptionFetcher(HttpClient& ordinaryClient, Limits limits)
+SubscriptionFetcher::SubscriptionFetcher(HttpClient& ordinaryClient, SubscriptionFetchLimits limits)
     : m_ordinaryClient(ordinaryClient), m_limits(limits) {}
 
 HttpClientOptions SubscriptionFetcher::ordinaryClientOptions() {

@@ -15,15 +15,15 @@ namespace veyra {
 // all fail and the tunnel can reach the internet, each once more through the ordinary client.
 //
 // The ordinary client belongs to the caller and must outlive every fetch.
+struct SubscriptionFetchLimits {
+    std::chrono::milliseconds directConnect{15000};
+    std::chrono::milliseconds directReceive{30000};
+    std::chrono::milliseconds reachability{5000};  // each phase of the connectivity check
+};
+
 class SubscriptionFetcher {
 public:
-    struct Limits {
-        std::chrono::milliseconds directConnect{15000};
-        std::chrono::milliseconds directReceive{30000};
-        std::chrono::milliseconds reachability{5000};  // each phase of the connectivity check
-    };
-
-    explicit SubscriptionFetcher(HttpClient& ordinaryClient, Limits limits = {});
+    explicit SubscriptionFetcher(HttpClient& ordinaryClient, SubscriptionFetchLimits limits = {});
 
     // The options of the ordinary subscription client (30 s to connect, 60 s to receive, the
     // process's proxy settings), for the owner that builds it.
@@ -39,7 +39,7 @@ public:
 
 private:
     HttpClient& m_ordinaryClient;
-    Limits m_limits;
+    SubscriptionFetchLimits m_limits;
 };
 
 }  // namespace veyra

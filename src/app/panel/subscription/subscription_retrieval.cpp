@@ -48,7 +48,7 @@ SubscriptionOutcome SubscriptionOutcome::failed(std::exception_ptr failure,
 }
 
 SubscriptionRetrieval::SubscriptionRetrieval(HttpClient& ordinaryClient,
-                                             SubscriptionFetcher::Limits limits)
+                                             SubscriptionFetchLimits limits)
     : m_fetcher(ordinaryClient, limits) {}
 
 QList<QUrl> SubscriptionRetrieval::subscriptionAddresses(const QStringList& domains,
@@ -69,8 +69,8 @@ QString SubscriptionRetrieval::effectiveSalt(const QString& configuredSalt) {
                                     : configuredSalt;
 }
 
-QCoro::Task<SubscriptionOutcome> SubscriptionRetrieval::retrieve(
-    SubscriptionAccount account, std::optional<QString> lastGood) {
+QCoro::Task<SubscriptionOutcome> SubscriptionRetrieval::retrieve(SubscriptionAccount account,
+                                                                 std::optional<QString> lastGood) {
     try {
         co_return SubscriptionOutcome::succeeded(co_await fetchText(std::move(account)));
     } catch (...) {
@@ -90,8 +90,8 @@ QCoro::Task<QString> SubscriptionRetrieval::fetchText(SubscriptionAccount accoun
         co_return subscription_cipher::decrypt(response.text, account.email, salt);
     }
     if (!salt.isEmpty()) {
-        throw SubscriptionError(QStringLiteral(
-            "订阅服务器返回明文（未加密），请确认服务端已配置加密盐并重启"));
+        throw SubscriptionError(
+            QStringLiteral("订阅服务器返回明文（未加密），请确认服务端已配置加密盐并重启"));
     }
     co_return response.text;
 }

@@ -13,10 +13,10 @@ namespace veyra {
 
 // What the account's subscription is fetched with; the adapter gathers it.
 struct SubscriptionAccount {
-    QString token;           // the subscription token, already known to be non-empty
-    QString email;           // loginEmail, else the stored e-mail, else empty
-    QString salt;            // the remote configuration's encryptSalt, possibly empty
-    QStringList domains;     // the remote configuration's subscribeDomains, in order
+    QString token;        // the subscription token, already known to be non-empty
+    QString email;        // loginEmail, else the stored e-mail, else empty
+    QString salt;         // the remote configuration's encryptSalt, possibly empty
+    QStringList domains;  // the remote configuration's subscribeDomains, in order
 };
 
 // The outcome of one refresh, for the adapter to store and hand on.
@@ -49,8 +49,7 @@ struct SubscriptionOutcome {
 // has a message, stores it as lastSubscriptionError.
 class SubscriptionRetrieval {
 public:
-    explicit SubscriptionRetrieval(HttpClient& ordinaryClient,
-                                   SubscriptionFetcher::Limits limits = {});
+    explicit SubscriptionRetrieval(HttpClient& ordinaryClient, SubscriptionFetchLimits limits = {});
 
     QCoro::Task<SubscriptionOutcome> retrieve(SubscriptionAccount account,
                                               std::optional<QString> lastGood);

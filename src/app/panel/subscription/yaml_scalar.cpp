@@ -9,7 +9,9 @@
 namespace veyra::yaml_scalar {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool isNullText(std::string_view text) {
     return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
@@ -66,14 +68,14 @@ std::optional<Json> realOf(std::string_view text) {
     if (text == ".nan" || text == ".NaN" || text == ".NAN") {
         return Json(std::numeric_limits<double>::quiet_NaN());
     }
-    if (body.empty() || !(isDigit(body.front()) || (body.front() == '.' && body.size() > 1 &&
-                                                     isDigit(body[1])))) {
+    if (body.empty() ||
+        !(isDigit(body.front()) || (body.front() == '.' && body.size() > 1 && isDigit(body[1])))) {
         return std::nullopt;
     }
     // from_chars takes no leading "+"; the sign is applied afterwards.
     double real = 0;
-    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), real,
-                                              std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(body.data(), body.data() + body.size(), real, std::chars_format::general);
     if (end != body.data() + body.size() ||
         (error != std::errc() && error != std::errc::result_out_of_range)) {
         return std::nullopt;

@@ -13,7 +13,8 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::openFile(QString title, QStri
     QFileDialog* dialog = makeDialog(title, filters);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    co_return co_await choose(dialog);
+    const std::optional<QString> path = co_await choose(dialog);
+    co_return path;
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString title, QString suggestedName,
@@ -24,7 +25,8 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString title, QStri
     if (!suggestedName.isEmpty()) {
         dialog->selectFile(suggestedName);
     }
-    co_return co_await choose(dialog);
+    const std::optional<QString> path = co_await choose(dialog);
+    co_return path;
 }
 
 QFileDialog* QtFileDialogs::makeDialog(const QString& title, const QStringList& filters) const {

@@ -52,7 +52,8 @@ void ScriptedChildProcess::kill() {
 QCoro::Task<std::optional<int>> ScriptedChildProcess::waitForExit(
     std::chrono::milliseconds timeout) {
     if (!m_running) {
-        co_return m_exitCode;
+        // A copy: QCoro's co_return moves from the lvalue it is given.
+        co_return std::optional<int>(m_exitCode);
     }
     const auto exited = co_await qCoro(this, &ChildProcess::exited, timeout);
     if (!exited) {

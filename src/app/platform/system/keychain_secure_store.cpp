@@ -67,7 +67,8 @@ QString KeychainSecureStore::indexKey() {
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-    co_return co_await readEntry(key);
+    const std::optional<QString> value = co_await readEntry(key);
+    co_return value;
 }
 
 QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
@@ -152,8 +153,9 @@ QCoro::Task<> KeychainSecureStore::addToIndex(QString key) {
 }
 
 QCoro::Task<QStringList> KeychainSecureStore::loadIndex() {
+    // QCoro's co_return moves from an lvalue it is given, so members are returned as copies.
     if (m_index) {
-        co_return *m_index;
+        co_return QStringList(*m_index);
     }
     const std::optional<QString> stored = co_await readEntry(indexKey());
     const QStringList keys = stored ? decodeIndex(*stored) : QStringList();
@@ -167,7 +169,7 @@ QCoro::Task<QStringList> KeychainSecureStore::loadIndex() {
             }
         }
     }
-    co_return *m_index;
+    co_return QStringList(*m_index);
 }
 
 }  // namespace veyra

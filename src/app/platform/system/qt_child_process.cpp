@@ -36,7 +36,8 @@ QCoro::Task<> QtChildProcess::start(QString program, QStringList arguments) {
     m_exitCode.reset();
     m_stdout = LineSplitter();
     m_stderr = LineSplitter();
-    if (!co_await startProcess(m_process, program, arguments)) {
+    const bool started = co_await startProcess(m_process, program, arguments);
+    if (!started) {
         throw AppError(u"无法启动程序：" % program);
     }
 }
@@ -59,7 +60,8 @@ void QtChildProcess::kill() {
 
 QCoro::Task<std::optional<int>> QtChildProcess::waitForExit(std::chrono::milliseconds timeout) {
     if (!isRunning()) {
-        co_return m_exitCode;
+        // A copy: QCoro's co_return moves from the lvalue it is given.
+        co_return std::optional<int>(m_exitCode);
     }
     const auto exited = co_await qCoro(this, &ChildProcess::exited, timeout);
     if (!exited) {

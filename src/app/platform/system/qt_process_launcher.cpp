@@ -16,13 +16,18 @@ QCoro::Task<ProcessResult> QtProcessLauncher::run(QString program, QStringList a
                                                   std::chrono::milliseconds timeout) {
     QProcess process;
     QtChildProcess::bindLifetimeToParent(process);
-    if (!co_await startProcess(process, program, arguments)) {
+    const bool started = co_await startProcess(process, program, arguments);
+    if (!started) {
         throw AppError(u"无法启动程序：" % program);
     }
     // Signals resume a waiting coroutine only on a later turn of the event loop, so a command
     // that has already ended is recognised by its state rather than by waiting for finished.
-    if (process.state() != QProcess::NotRunning &&
-        !co_await qCoro(&process, &QProcess::finished, timeout)) {
+    bool finishedInTime = process.state() == QProcess::NotRunning;
+    if (!finishedInTime) {
+        const auto finished = co_await qCoro(&process, &QProcess::finished, timeout);
+        finishedInTime = finished.has_value();
+    }
+    if (!finishedInTime) {
         process.kill();
         if (process.state() != QProcess::NotRunning) {
             co_await qCoro(&process, &QProcess::finished, std::chrono::seconds(5));

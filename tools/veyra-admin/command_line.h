@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace veyra::admin {
+
+// The arguments of one command: "--name VALUE" (or "--name=VALUE") options and positionals.
+class CommandLine {
+public:
+    // Throws UsageError for an option outside allowedOptions, an option without a value, a
+    // repeated option, or a number of positionals outside [minPositionals, maxPositionals].
+    CommandLine(const QStringList& arguments, const QStringList& allowedOptions, int minPositionals,
+                int maxPositionals);
+
+    // The value of a required option; throws UsageError when it was not given.
+    QString required(const QString& name) const;
+    const QStringList& positionals() const { return m_positionals; }
+
+private:
+    QMap<QString, QString> m_options;
+    QStringList m_positionals;
+};
+
+}  // namespace veyra::admin

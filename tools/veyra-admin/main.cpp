@@ -1,0 +1,72 @@
+// veyra-admin: the operator's tool for the remote configuration (keys, packing, checking).
+#include "admin_error.h"
+#include "commands.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+constexpr char kUsage[] =
+    "用法：\n"
+    "  veyra-admin keygen --out DIR\n"
+    "  veyra-admin config pack --key HEX --sign-key PRIVATE.pem PAYLOAD.json > config.bin\n"
+    "  veyra-admin config unpack --key HEX --public-key PUBLIC.pem FILE\n"
+    "  veyra-admin canonical [FILE]\n";
+
+void printError(const QString& message) {
+    std::fprintf(stderr, "veyra-admin: %s\n", message.toUtf8().constData());
+}
+
+void dispatch(QStringList arguments) {
+    using namespace veyra::admin;
+    const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
+    if (command == QLatin1String("keygen")) {
+        runKeygen(arguments);
+    } else if (command == QLatin1String("canonical")) {
+        runCanonical(arguments);
+    } else if (command == QLatin1String("config")) {
+        const QString sub = arguments.isEmpty() ? QString() : arguments.takeFirst();
+        if (sub == QLatin1String("pack")) {
+            runConfigPack(arguments);
+        } else if (sub == QLatin1String("unpack")) {
+            runConfigUnpack(arguments);
+        } else {
+            throw UsageError(sub.isEmpty() ? QStringLiteral("config 需要子命令 pack 或 unpack")
+                                           : QStringLiteral("未知的 config 子命令：") + sub);
+        }
+    } else {
+        throw UsageError(command.isEmpty() ? QStringLiteral("缺少命令")
+                                           : QStringLiteral("未知命令：") + command);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    if (arguments.size() == 1 && (arguments.constFirst() == QLatin1String("--help") ||
+                                  arguments.constFirst() == QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    try {
+        dispatch(arguments);
+        return 0;
+    } catch (const veyra::admin::UsageError& error) {
+        printError(error.message() + QStringLiteral("（veyra-admin --help 查看用法）"));
+        return 2;
+    } catch (const veyra::AppError& error) {
+        printError(error.message());
+        return 1;
+    } catch (const std::exception&) {
+        // Library exceptions may quote their input, which can be key material: not shown.
+        printError(QStringLiteral("内部错误"));
+        return 1;
+    }
+}
