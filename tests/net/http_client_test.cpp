@@ -74,9 +74,11 @@ TEST_F(HttpClientTest, KeepsIntegersAndRealsApart) {
     EXPECT_EQ(response.json.begin().key(), "id");  // order kept
 }
 
-TEST_F(HttpClientTest, UnparsableJsonIsBadResponseWithTheBodyAsText) {
-    m_server.route("GET", QStringLiteral("/broken"),
-                   ScriptedResponse::json(200, "{\"token\":\"secret"));
+class UnreadableJsonTest : public HttpClientTest,
+                           public ::testing::WithParamInterface<QByteArray> {};
+
+TEST_P(UnreadableJsonTest, IsBadResponseWithTheBodyAsText) {
+    m_server.route("GET", QStringLiteral("/broken"), ScriptedResponse::json(200, GetParam()));
 
     const auto error =
         expectThrows<HttpError>(m_client.get(m_server.url(QStringLiteral("/broken"))));
@@ -85,9 +87,14 @@ TEST_F(HttpClientTest, UnparsableJsonIsBadResponseWithTheBodyAsText) {
     EXPECT_EQ(error->kind(), HttpError::Kind::BadResponse);
     ASSERT_TRUE(error->response());
     EXPECT_EQ(error->response()->status, 200);
-    EXPECT_EQ(error->response()->text, QStringLiteral("{\"token\":\"secret"));
+    EXPECT_EQ(error->response()->text, QString::fromUtf8(GetParam()));
     EXPECT_FALSE(error->message().contains(QStringLiteral("secret")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bodies, UnreadableJsonTest,
+                         ::testing::Values(QByteArray("{\"token\":\"secret"),
+                                           QByteArray("{\"secret\":1e999}"),
+                                           QByteArray("[1] secret")));
 
 TEST_F(HttpClientTest, StatusOutside2xxIsBadResponseWithTheDecodedResponse) {
     ScriptedResponse answer = ScriptedResponse::json(503, R"({"ret":0,"msg":"维护中"})");

@@ -1,12 +1,6 @@
 #include "support/loopback_https_server.h"
 
-#include "support/loopback_connection.h"
-
-#include <QSslConfiguration>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include "devnet/http_listener.h"
 
 #include <stdexcept>
 
@@ -27,35 +21,23 @@ LoopbackHttpsServer::~LoopbackHttpsServer() {
 }
 
 void LoopbackHttpsServer::start() {
+    std::optional<TlsIdentity> identity;
     if (m_tls) {
-        auto* server = new QSslServer(this);
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(m_ca->serverCertificate());
-        configuration.setPrivateKey(m_ca->serverKey());
-        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);  // clients have no certificate
-        configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
-        server->setSslConfiguration(configuration);
-        m_server = server;
-    } else {
-        m_server = new QTcpServer(this);
+        identity = TlsIdentity{m_ca->serverCertificate(), m_ca->serverKey()};
     }
-    connect(m_server, &QTcpServer::pendingConnectionAvailable, this,
-            &LoopbackHttpsServer::acceptPending);
-    if (!m_server->listen(QHostAddress::LocalHost, 0)) {
+    m_listener = new HttpListener(
+        identity, [this](const ReceivedRequest& request) { return dispatch(request); }, this);
+    if (!m_listener->listen()) {
         throw std::runtime_error("loopback server: cannot listen on 127.0.0.1");
     }
 }
 
-void LoopbackHttpsServer::acceptPending() {
-    while (m_server->hasPendingConnections()) {
-        QTcpSocket* socket = m_server->nextPendingConnection();
-        ++m_connectionCount;
-        m_connections.append(new LoopbackConnection(socket, this));
-    }
+quint16 LoopbackHttpsServer::port() const {
+    return m_listener->port();
 }
 
-quint16 LoopbackHttpsServer::port() const {
-    return m_server->serverPort();
+int LoopbackHttpsServer::connectionCount() const {
+    return m_listener->connectionCount();
 }
 
 QUrl LoopbackHttpsServer::url(const QString& pathAndQuery) const {
@@ -86,17 +68,11 @@ int LoopbackHttpsServer::count(const QString& path) const {
 }
 
 void LoopbackHttpsServer::closeConnections() {
-    const QList<QPointer<LoopbackConnection>> connections = std::exchange(m_connections, {});
-    for (const QPointer<LoopbackConnection>& connection : connections) {
-        if (connection) {
-            connection->close();
-        }
-    }
+    m_listener->closeConnections();
 }
 
 ScriptedResponse LoopbackHttpsServer::dispatch(const ReceivedRequest& request) {
     m_requests.append(request);
-    m_connections.removeAll(nullptr);
     Handler handler;
     if (auto it = m_routes.find({request.method, request.path}); it != m_routes.end()) {
         handler = it->second;

@@ -5,17 +5,13 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 #include <map>
-#include <memory>
-
-class QTcpServer;
 
 namespace veyra {
 
-class LoopbackConnection;
+class HttpListener;
 
 // A scriptable HTTP(S) server on 127.0.0.1 at a free port, served by the test's own event loop
 // (tests wait with QCoro::waitFor, await() or QTest::qWaitFor). One request per connection;
@@ -47,28 +43,23 @@ public:
     QList<ReceivedRequest> requests() const { return m_requests; }
     int count(const QString& path) const;
     // Connections accepted so far (TLS: with a finished handshake).
-    int connectionCount() const { return m_connectionCount; }
+    int connectionCount() const;
     // Closes every open connection (ends hanging and endless responses).
     void closeConnections();
-
-    // Used by the connections.
-    ScriptedResponse dispatch(const ReceivedRequest& request);
 
 Q_SIGNALS:
     void requestReceived(QString path);
 
 private:
     void start();
-    void acceptPending();
+    ScriptedResponse dispatch(const ReceivedRequest& request);
 
     bool m_tls;
     const TestCa* m_ca = nullptr;
-    QTcpServer* m_server = nullptr;
+    HttpListener* m_listener = nullptr;
     std::map<std::pair<QByteArray, QString>, Handler> m_routes;
     Handler m_fallback;
     QList<ReceivedRequest> m_requests;
-    QList<QPointer<LoopbackConnection>> m_connections;
-    int m_connectionCount = 0;
 };
 
 }  // namespace veyra

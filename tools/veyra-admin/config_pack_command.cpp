@@ -30,13 +30,13 @@ QByteArray signedDocument(const Json& payload, const QByteArray& privateKeyPem) 
 void runConfigPack(const QStringList& arguments) {
     const CommandLine line(arguments, {QStringLiteral("key"), QStringLiteral("sign-key")}, 1, 1);
     const QString keyHex = line.required(QStringLiteral("key"));
+    const QString signKeyPath = line.required(QStringLiteral("sign-key"));
     const QString payloadPath = line.positionals().constFirst();
     const Json payload = parseJsonInput(readFile(payloadPath), payloadPath);
     if (!payload.is_object()) {
         throw AppError(QStringLiteral("%1 不是 JSON 对象").arg(payloadPath));
     }
-    const QByteArray document =
-        signedDocument(payload, readFile(line.required(QStringLiteral("sign-key"))));
+    const QByteArray document = signedDocument(payload, readFile(signKeyPath));
     // A build without a configuration key reads the document as plain JSON; so does this.
     if (isPlaceholderConfigKey(keyHex)) {
         writeStandardOutput(document);

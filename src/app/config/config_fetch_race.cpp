@@ -30,6 +30,10 @@ private:
     bool m_reported = false;
 };
 
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
 // The send may resume this attempt from inside the network reply's own signal (an abort
 // emits "finished" at once); the client owns that reply, so it is released on a later turn
 // of the event loop instead of under the reply's feet.
@@ -87,20 +91,20 @@ QCoro::Task<> ConfigFetchRace::attempt(std::shared_ptr<ConfigFetchRace> race, in
     request.cancelToken = std::make_shared<CancelToken>();
 
     auto outcome = std::make_shared<AttemptOutcome>();
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5 % early
-    QObject::connect(&limit, &QTimer::timeout, race.get(),
+    // The time limit may end this attempt from inside its own signal, so it is deleted later.
+    const std::unique_ptr<QTimer, DeleteLater> limit(new QTimer);
+    limit->setSingleShot(true);
+    limit->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5 % early
+    QObject::connect(limit.get(), &QTimer::timeout, race.get(),
                      [race, outcome, token = request.cancelToken] {
                          if (outcome->claim()) {
                              race->recordFailure();
                          }
-                         // Counted as failed already; ending the request only frees its
-                         // connection. Done on a later turn, outside this timer's signal.
-                         QMetaObject::invokeMethod(
-                             race.get(), [token] { token->cancel(); }, Qt::QueuedConnection);
+                         // Counted as failed already; ending the request frees its connection
+                         // now rather than whenever the peer gives up.
+                         token->cancel();
                      });
-    limit.start(race->m_settings.attemptTimeout);
+    limit->start(race->m_settings.attemptTimeout);
 
     try {
         const HttpResponse response = co_await client->send(std::move(request));

@@ -102,12 +102,12 @@ void decodeBody(HttpResponse& response) {
     }
     try {
         response.json = Json::parse(response.bodyBytes.cbegin(), response.bodyBytes.cend());
-    } catch (const Json::parse_error& error) {
-        // The parser's own text quotes the body, which may hold secrets.
-        throw HttpError(
-            HttpError::Kind::BadResponse,
-            QStringLiteral("response body is not valid JSON (at byte %1)").arg(error.byte),
-            response.request, response);
+    } catch (const Json::exception&) {
+        // Syntax errors and out-of-range numbers alike. The parser's own text quotes the body,
+        // which may hold secrets, so it stays out of the message.
+        throw HttpError(HttpError::Kind::BadResponse,
+                        QStringLiteral("response body is not valid JSON"), response.request,
+                        response);
     }
     response.bodyKind = BodyKind::Json;
     response.text.clear();

@@ -1,5 +1,5 @@
-#include "crypto/aes_cbc.h"
 #include "panel/subscription/subscription_cipher.h"
+#include "crypto/aes_cbc.h"
 #include "panel/subscription/subscription_error.h"
 
 #include <gmock/gmock.h>
@@ -109,7 +109,10 @@ TEST(SubscriptionCipherTest, RemovesPaddingLenientlyAndDecodesStrictUtf8) {
         {"last byte 16 drops the block", QByteArray(16, '\x10'), QString()},
         {"last byte above 16 keeps all", QByteArray("abcdefghijklmnop"),
          QStringLiteral("abcdefghijklmnop")},
-        {"invalid UTF-8 fails", QByteArray("abc\xff\xfe" "defghijk\x01\x01\x02"), std::nullopt},
+        {"invalid UTF-8 fails",
+         QByteArray("abc\xff\xfe"
+                    "defghijk\x01\x01\x02"),
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -49,8 +49,9 @@ QString decrypt(const QString& body, const QString& email, const QString& salt) 
 
 QByteArray encrypt(const QString& plaintext, const QString& email, const QString& salt) {
     try {
-        const QByteArray iv = secureRandomBytes(kIvSize);
-        return (iv + aes128CbcEncrypt(deriveKey(salt, email), iv, plaintext.toUtf8())).toBase64();
+        QByteArray body = secureRandomBytes(kIvSize);
+        body += aes128CbcEncrypt(deriveKey(salt, email), body, plaintext.toUtf8());
+        return body.toBase64();
     } catch (const CryptoError& error) {
         throw SubscriptionError(QStringLiteral("订阅加密失败：") + error.message());
     }

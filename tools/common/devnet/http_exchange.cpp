@@ -1,4 +1,4 @@
-#include "support/scripted_http.h"
+#include "devnet/http_exchange.h"
 
 namespace veyra {
 

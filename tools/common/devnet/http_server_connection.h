@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/scripted_http.h"
+#include "devnet/http_exchange.h"
 
 #include <QObject>
 
@@ -10,14 +10,13 @@ class QTcpSocket;
 
 namespace veyra {
 
-class LoopbackHttpsServer;
-
-// Reads one request from an accepted socket, asks the server for the answer and plays its
-// script. Deletes itself (and the socket) when the connection closes.
-class LoopbackConnection : public QObject {
+// Reads one request from an accepted socket, asks the handler for the answer and plays it
+// (delay, hang, dropped connection, chunks). Deletes itself (and the socket) when the
+// connection closes.
+class HttpServerConnection : public QObject {
     Q_OBJECT
 public:
-    LoopbackConnection(QTcpSocket* socket, LoopbackHttpsServer* server);
+    HttpServerConnection(QTcpSocket* socket, ScriptedHandler handler, QObject* parent);
     void close();
 
     // Takes one complete request off the front of buffer; nullopt while incomplete. Sets
@@ -32,7 +31,7 @@ private:
     void finish();
 
     QTcpSocket* m_socket;
-    LoopbackHttpsServer* m_server;
+    ScriptedHandler m_handler;
     QByteArray m_buffer;
     bool m_answered = false;
     ScriptedResponse m_response;

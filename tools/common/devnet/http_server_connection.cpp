@@ -1,6 +1,4 @@
-#include "support/loopback_connection.h"
-
-#include "support/loopback_https_server.h"
+#include "devnet/http_server_connection.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -48,27 +46,28 @@ QByteArray chunkFrame(const QByteArray& data) {
 
 }  // namespace
 
-LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackHttpsServer* server)
-    : QObject(server), m_socket(socket), m_server(server) {
+HttpServerConnection::HttpServerConnection(QTcpSocket* socket, ScriptedHandler handler,
+                                           QObject* parent)
+    : QObject(parent), m_socket(socket), m_handler(std::move(handler)) {
     m_socket->setParent(this);
-    connect(m_socket, &QTcpSocket::readyRead, this, &LoopbackConnection::onReadyRead);
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpServerConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         deleteLater();
         return;
     }
     if (m_socket->bytesAvailable() > 0) {
-        QTimer::singleShot(0, this, &LoopbackConnection::onReadyRead);
+        QTimer::singleShot(0, this, &HttpServerConnection::onReadyRead);
     }
 }
 
-void LoopbackConnection::close() {
+void HttpServerConnection::close() {
     m_socket->abort();
     deleteLater();
 }
 
-std::optional<ReceivedRequest> LoopbackConnection::takeRequest(QByteArray& buffer,
-                                                               bool& malformed) {
+std::optional<ReceivedRequest> HttpServerConnection::takeRequest(QByteArray& buffer,
+                                                                 bool& malformed) {
     malformed = false;
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
     if (headEnd < 0) {
@@ -117,7 +116,7 @@ std::optional<ReceivedRequest> LoopbackConnection::takeRequest(QByteArray& buffe
     return request;
 }
 
-void LoopbackConnection::onReadyRead() {
+void HttpServerConnection::onReadyRead() {
     m_buffer += m_socket->readAll();
     if (m_answered) {
         return;  // one request per connection; anything after it is ignored
@@ -133,10 +132,10 @@ void LoopbackConnection::onReadyRead() {
         return;
     }
     m_answered = true;
-    play(m_server->dispatch(*request));
+    play(m_handler(*request));
 }
 
-void LoopbackConnection::play(const ScriptedResponse& response) {
+void HttpServerConnection::play(const ScriptedResponse& response) {
     m_response = response;
     QTimer::singleShot(response.delay, this, [this] {
         if (m_response.hang) {
@@ -161,7 +160,7 @@ void LoopbackConnection::play(const ScriptedResponse& response) {
     });
 }
 
-void LoopbackConnection::sendHead(const ScriptedResponse& response, bool chunked) {
+void HttpServerConnection::sendHead(const ScriptedResponse& response, bool chunked) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
@@ -179,7 +178,7 @@ void LoopbackConnection::sendHead(const ScriptedResponse& response, bool chunked
     m_socket->write(head + "\r\n");
 }
 
-void LoopbackConnection::sendChunks(int index) {
+void HttpServerConnection::sendChunks(int index) {
     if (index >= m_response.chunks.size()) {
         if (!m_response.keepOpen) {
             m_socket->write("0\r\n\r\n");
@@ -195,7 +194,7 @@ void LoopbackConnection::sendChunks(int index) {
     });
 }
 
-void LoopbackConnection::finish() {
+void HttpServerConnection::finish() {
     // Closes once everything written has left; disconnected() then deletes this.
     m_socket->disconnectFromHost();
 }
