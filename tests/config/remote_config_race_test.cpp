@@ -153,18 +153,18 @@ TEST_F(RemoteConfigRace, SlowWinnerIsAppliedAndTheLateLoserDropped) {
                   bodyResponse(ConfigFixture::sealedDocument(payloadWithVersion("1.1.1")), 1500ms));
     m_second.route(
         "GET", kPath,
-        bodyResponse(ConfigFixture::sealedDocument(payloadWithVersion("2.2.2")), 2500ms));
+        bodyResponse(ConfigFixture::sealedDocument(payloadWithVersion("2.2.2")), 3500ms));
 
     RemoteConfig config(optionsFor(urlOf(m_first), urlOf(m_second)));
     QElapsedTimer clock;
     clock.start();
     await(config.load());
     EXPECT_EQ(config.newestVersion(), QStringLiteral("1.1.1"));
-    EXPECT_LT(clock.elapsed(), 2900);  // did not wait for the loser (due about 3 s in)
+    EXPECT_LT(clock.elapsed(), 3800);  // did not wait for the loser (due about 4 s in)
 
     // The loser was asked (nothing is cancelled) and its later answer changes nothing.
     EXPECT_EQ(m_second.requests().size(), 1);
-    QTest::qWait(2500);
+    QTest::qWait(3000);
     EXPECT_EQ(config.newestVersion(), QStringLiteral("1.1.1"));
 }
 

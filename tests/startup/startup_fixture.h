@@ -13,6 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace veyra {
 
 // An in-memory platform, a build whose HTTPS clients trust the test CA, and the remote

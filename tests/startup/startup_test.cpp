@@ -35,11 +35,15 @@ protected:
 
 TEST_F(StartupTest, TheWindowIsShownBeforeTheConfigurationHasLoaded) {
     LoopbackHttpsServer server;
-    ScriptedResponse hanging;
-    hanging.hang = true;
-    server.route("GET", QStringLiteral("/config.bin"), hanging);
-    StartupOptions options = startupOptions(
-        {server.url(QStringLiteral("/config.bin")).toString(), refusedAddress()});
+    // The first request hangs until the test lets go; a retry after that is refused at once.
+    server.route("GET", QStringLiteral("/config.bin"), [&server](const ReceivedRequest&) {
+        ScriptedResponse response;
+        response.hang = server.count(QStringLiteral("/config.bin")) == 1;
+        response.status = 503;
+        return response;
+    });
+    StartupOptions options =
+        startupOptions({server.url(QStringLiteral("/config.bin")).toString(), refusedAddress()});
     bool finished = false;
     auto run = [&]() -> QCoro::Task<std::unique_ptr<AppContainer>> {
         auto container = co_await runStartup(m_memory.platform, options);

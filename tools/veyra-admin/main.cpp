@@ -1,6 +1,7 @@
 // veyra-admin: the operator's tool for the remote configuration (keys, packing, checking).
 #include "admin_error.h"
 #include "commands.h"
+#include "sub_commands.h"
 
 #include <QStringList>
 
@@ -14,7 +15,9 @@ constexpr char kUsage[] =
     "  veyra-admin keygen --out DIR\n"
     "  veyra-admin config pack --key HEX --sign-key PRIVATE.pem PAYLOAD.json > config.bin\n"
     "  veyra-admin config unpack --key HEX --public-key PUBLIC.pem FILE\n"
-    "  veyra-admin canonical [FILE]\n";
+    "  veyra-admin canonical [FILE]\n"
+    "  veyra-admin sub encrypt --salt S --email E [FILE]\n"
+    "  veyra-admin sub decode --salt S --email E [--plain] [FILE]\n";
 
 void printError(const QString& message) {
     std::fprintf(stderr, "veyra-admin: %s\n", message.toUtf8().constData());
@@ -27,6 +30,8 @@ void dispatch(QStringList arguments) {
         runKeygen(arguments);
     } else if (command == QLatin1String("canonical")) {
         runCanonical(arguments);
+    } else if (command == QLatin1String("sub")) {
+        runSub(arguments);
     } else if (command == QLatin1String("config")) {
         const QString sub = arguments.isEmpty() ? QString() : arguments.takeFirst();
         if (sub == QLatin1String("pack")) {

@@ -22,7 +22,10 @@ RemoteConfig::RemoteConfig(Options options)
     : m_options(std::move(options))
     , m_apiDomains{m_options.defaultPanelDomain}
     , m_subscribeDomains{m_options.defaultSubscribeDomain}
-    , m_middlewareHosts{m_options.defaultRelayDomain}
+    // A build without a relay domain talks to the panel directly: the relay list is empty.
+    , m_middlewareHosts(m_options.defaultRelayDomain.isEmpty()
+                            ? QStringList()
+                            : QStringList{m_options.defaultRelayDomain})
     , m_featureFlags(Json::object()) {
     m_featureFlags["enable_lottery"] = false;
     m_featureFlags["enable_referral"] = true;

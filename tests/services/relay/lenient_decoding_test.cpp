@@ -2,6 +2,8 @@
 #include "crypto/aes_cbc.h"
 #include "crypto/crypto_error.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace veyra {

@@ -51,9 +51,9 @@ QByteArray RelayDouble::sealedBody(const QByteArray& plaintext, const QByteArray
 ScriptedResponse RelayDouble::markedAnswer(int status, const QByteArray& body,
                                            const QByteArray& ivHeader) {
     ScriptedResponse response = ScriptedResponse::json(status, body);
-    response.headers.append({"X-Response", "1"});
+    setHeader(response.headers, "X-Response", "1");
     if (!ivHeader.isEmpty()) {
-        response.headers.append({"X-Response-Token", ivHeader});
+        setHeader(response.headers, "X-Response-Token", ivHeader);
     }
     return response;
 }

@@ -65,7 +65,7 @@ TEST_F(RelayAnswerTest, UnmarkedOrUnsealedBodiesPassUntouched) {
         Json expected;
     };
     ScriptedResponse markedZero = ScriptedResponse::json(200, R"({"_":"AAAA","ret":1})");
-    markedZero.headers.append({"X-Response", "0"});
+    setHeader(markedZero.headers, "X-Response", "0");
     const QList<Case> cases{
         {"marked 0 with a \"_\" key", markedZero, Json::parse(R"({"_":"AAAA","ret":1})")},
         {"marked 1, \"_\" not a string", RelayDouble::markedAnswer(200, R"({"_":5,"ret":1})"),

@@ -17,11 +17,11 @@ public:
         QString shopName = QStringLiteral("未知套餐");
         qint64 planDays = 0;
         qint64 planTraffic = 0;
-        QString datetime;
-        std::optional<QString> classExpire;
-        std::optional<qint64> remainingDays;
-        std::optional<qint64> transferEnable;
-        std::optional<qint64> usedTraffic;
+        QString datetime{};
+        std::optional<QString> classExpire{};
+        std::optional<qint64> remainingDays{};
+        std::optional<qint64> transferEnable{};
+        std::optional<qint64> usedTraffic{};
 
         bool operator==(const Fields&) const = default;
     };
@@ -52,10 +52,10 @@ private:
 class BackpackResult {
 public:
     struct Fields {
-        std::optional<BackpackItem> active;
-        QList<BackpackItem> standby;
+        std::optional<BackpackItem> active{};
+        QList<BackpackItem> standby{};
         bool canSwitch = true;
-        std::optional<QString> nextSwitch;  // as the panel words it
+        std::optional<QString> nextSwitch{};  // as the panel words it
 
         bool operator==(const Fields&) const = default;
     };

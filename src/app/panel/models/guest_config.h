@@ -12,9 +12,9 @@ namespace veyra {
 class CommunityLink {
 public:
     struct Fields {
-        QString title;
-        QString subtitle;
-        QString url;
+        QString title{};
+        QString subtitle{};
+        QString url{};
         QString icon = QStringLiteral("link");
 
         bool operator==(const Fields&) const = default;

@@ -36,12 +36,12 @@ private:
 class InviteInfo {
 public:
     struct Fields {
-        QList<InviteCode> codes;  // one entry, or empty when the account has no code
+        QList<InviteCode> codes{};  // one entry, or empty when the account has no code
         qint64 userNum = 0;
         qint64 backSum = 0;  // fen
-        QString inviteUrl;
-        QString inviteGift;  // plain text
-        QList<InvitePayback> paybacks;
+        QString inviteUrl{};
+        QString inviteGift{};  // plain text
+        QList<InvitePayback> paybacks{};
 
         bool operator==(const Fields&) const = default;
     };

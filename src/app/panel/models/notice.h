@@ -37,9 +37,9 @@ class TgNotice {
 public:
     struct Fields {
         qint64 id = 0;
-        QString content;
-        QStringList hashtags;
-        QDateTime date;
+        QString content{};
+        QStringList hashtags{};
+        QDateTime date{};
 
         bool operator==(const Fields&) const = default;
     };

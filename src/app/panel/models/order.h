@@ -38,9 +38,9 @@ private:
 class Order {
 public:
     struct Fields {
-        QString id;
-        std::optional<QString> shop;
-        QString period;
+        QString id{};
+        std::optional<QString> shop{};
+        QString period{};
         qint64 total = 0;
         qint64 status = OrderStatus::pending;  // an OrderStatus value
         qint64 createdAt = 0;                  // 0 when unknown

@@ -13,16 +13,16 @@ class Plan {
 public:
     struct Fields {
         qint64 id = 0;
-        QString name;
+        QString name{};
         qint64 transferEnable = 0;  // monthly, bytes
         qint64 sortIndex = 0;
-        QString features;  // JSON text: [{"feature": line, "support": true}, ...]
+        QString features{};  // JSON text: [{"feature": line, "support": true}, ...]
         qint64 deviceLimit = 0;
-        std::optional<qint64> monthPrice;
-        std::optional<qint64> quarterPrice;
-        std::optional<qint64> halfYearPrice;
-        std::optional<qint64> yearPrice;
-        std::optional<qint64> twoYearPrice;
+        std::optional<qint64> monthPrice{};
+        std::optional<qint64> quarterPrice{};
+        std::optional<qint64> halfYearPrice{};
+        std::optional<qint64> yearPrice{};
+        std::optional<qint64> twoYearPrice{};
 
         bool operator==(const Fields&) const = default;
     };

@@ -12,10 +12,10 @@ namespace veyra {
 class RegisterParams {
 public:
     struct Fields {
-        QString email;
-        QString password;
-        std::optional<QString> inviteCode;
-        std::optional<QString> emailCode;
+        QString email{};
+        QString password{};
+        std::optional<QString> inviteCode{};
+        std::optional<QString> emailCode{};
 
         bool operator==(const Fields&) const = default;
     };

@@ -12,15 +12,15 @@ namespace veyra {
 class SubscribeInfo {
 public:
     struct Fields {
-        std::optional<qint64> planId;
-        std::optional<qint64> expiredAt;
+        std::optional<qint64> planId{};
+        std::optional<qint64> expiredAt{};
         qint64 u = 0;
         qint64 d = 0;
         qint64 transferEnable = 0;
         qint64 deviceLimit = 0;
         qint64 aliveIp = 0;
-        QString subscribeUrl;  // empty when unknown
-        std::optional<qint64> resetDay;
+        QString subscribeUrl{};  // empty when unknown
+        std::optional<qint64> resetDay{};
 
         bool operator==(const Fields&) const = default;
     };

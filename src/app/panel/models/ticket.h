@@ -30,10 +30,10 @@ public:
 
     struct Fields {
         qint64 id = 0;
-        QString title;
+        QString title{};
         qint64 status = statusClosed;
         qint64 createdAt = 0;  // 0 when unknown
-        QList<TicketMessage> messages;
+        QList<TicketMessage> messages{};
 
         bool operator==(const Fields&) const = default;
     };

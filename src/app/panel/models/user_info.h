@@ -12,18 +12,18 @@ namespace veyra {
 class UserInfo {
 public:
     struct Fields {
-        std::optional<qint64> id;
-        QString email;
+        std::optional<qint64> id{};
+        QString email{};
         qint64 transferEnable = 0;
-        std::optional<qint64> expiredAt;
+        std::optional<qint64> expiredAt{};
         qint64 balance = 0;
         qint64 commissionBalance = 0;
-        std::optional<qint64> planId;
-        std::optional<QString> className;  // never part of the JSON form
+        std::optional<qint64> planId{};
+        std::optional<QString> className{};  // never part of the JSON form
         qint64 deviceLimit = 0;
         bool banned = false;
-        QString uuid;
-        std::optional<qint64> telegramId;
+        QString uuid{};
+        std::optional<qint64> telegramId{};
         bool remindExpire = false;
         bool remindTraffic = false;
 
