@@ -4,16 +4,59 @@
 #include "providers/app_container.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <QCoroSignal>
+
+#include <chrono>
 #include <exception>
 #include <memory>
 
 namespace veyra {
 
 namespace {
+
+// How long startup waits for the window's first frame before going on regardless (a window
+// that is never exposed must not hold startup back).
+constexpr std::chrono::milliseconds kFirstFrameLimit{250};
+
+// Notices the window's first paint.
+class FirstFrameWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit FirstFrameWatcher(QWidget* window) {
+        if (window != nullptr) {
+            window->installEventFilter(this);
+        }
+    }
+
+    bool hasPainted() const { return m_painted; }
+
+Q_SIGNALS:
+    void painted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            watched->removeEventFilter(this);
+            Q_EMIT painted();
+        }
+        return false;
+    }
+
+private:
+    bool m_painted = false;
+};
+
+QCoro::Task<> waitForFirstFrame(QPointer<FirstFrameWatcher> watcher) {
+    if (watcher && !watcher->hasPainted()) {
+        co_await qCoro(watcher.data(), &FirstFrameWatcher::painted, kFirstFrameLimit);
+    }
+}
 
 // Keeps the container alive for the rest of the process: the application object owns it, so it
 // outlives the window and every page that reads it.
@@ -39,6 +82,11 @@ void installRootPage(QWidget& window, AppContainer& container) {
 
 QCoro::Task<> appMain(Platform platform, QWidget* window, StartupOptions options) {
     QPointer<QWidget> mounted(window);
+    FirstFrameWatcher firstFrame(window);
+    if (!options.afterWindowShown) {
+        QPointer<FirstFrameWatcher> watcher(&firstFrame);
+        options.afterWindowShown = [watcher] { return waitForFirstFrame(watcher); };
+    }
     std::unique_ptr<AppContainer> container;
     try {
         container = co_await runStartup(std::move(platform), std::move(options));
@@ -54,3 +102,5 @@ QCoro::Task<> appMain(Platform platform, QWidget* window, StartupOptions options
 }
 
 }  // namespace veyra
+
+#include "app_main.moc"

@@ -1,6 +1,7 @@
 // veyra-admin: the operator's tool for the remote configuration (keys, packing, checking).
 #include "admin_error.h"
 #include "commands.h"
+#include "relay_commands.h"
 #include "sub_commands.h"
 
 #include <QStringList>
@@ -17,7 +18,9 @@ constexpr char kUsage[] =
     "  veyra-admin config unpack --key HEX --public-key PUBLIC.pem FILE\n"
     "  veyra-admin canonical [FILE]\n"
     "  veyra-admin sub encrypt --salt S --email E [FILE]\n"
-    "  veyra-admin sub decode --salt S --email E [--plain] [FILE]\n";
+    "  veyra-admin sub decode --salt S --email E [--plain] [FILE]\n"
+    "  veyra-admin relay encrypt --key K --iv IV PATH_AND_QUERY\n"
+    "  veyra-admin relay decrypt --key K --iv IV BODY_JSON\n";
 
 void printError(const QString& message) {
     std::fprintf(stderr, "veyra-admin: %s\n", message.toUtf8().constData());
@@ -32,6 +35,8 @@ void dispatch(QStringList arguments) {
         runCanonical(arguments);
     } else if (command == QLatin1String("sub")) {
         runSub(arguments);
+    } else if (command == QLatin1String("relay")) {
+        runRelay(arguments);
     } else if (command == QLatin1String("config")) {
         const QString sub = arguments.isEmpty() ? QString() : arguments.takeFirst();
         if (sub == QLatin1String("pack")) {

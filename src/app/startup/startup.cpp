@@ -30,10 +30,9 @@ struct StartupServices {
     QString defaultPanelDomain;
 };
 
-// The steps before the configuration load: the window, the launch-at-login read, the services.
+// The steps between the window and the configuration load: the launch-at-login read, the
+// services.
 StartupServices prepareServices(const Platform& platform, const StartupOptions& options) {
-    prepareMainWindow(platform.windowManager.get());
-
     StartupServices services;
     const QString executablePath =
         options.executablePath.isEmpty() ? resolvedApplicationPath() : options.executablePath;
@@ -99,8 +98,12 @@ QString choosePanelBaseUrl(const RemoteConfig& config, const QString& defaultPan
     return u"https://"_s + panelDomain;
 }
 
-// Kept to the one awaited step so that everything else runs as ordinary code.
+// Kept to the awaited steps so that everything else runs as ordinary code.
 QCoro::Task<std::unique_ptr<AppContainer>> runStartup(Platform platform, StartupOptions options) {
+    prepareMainWindow(platform.windowManager.get());
+    if (options.afterWindowShown) {
+        co_await options.afterWindowShown();
+    }
     StartupServices services = prepareServices(platform, options);
     co_await services.remoteConfig->load();
     co_return finishStartup(std::move(services), std::move(platform));

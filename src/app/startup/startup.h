@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,10 @@ struct StartupOptions {
     // The running executable registered for launch at login; the application's own file, with
     // links resolved, when empty.
     QString executablePath;
+    // Awaited right after the window has been asked to show, before any other step. The GUI
+    // waits here for the window's first frame, so that it appears before the network and crypto
+    // set-up of the later steps take the event loop.
+    std::function<QCoro::Task<>()> afterWindowShown;
 };
 
 // Applies the main window's options (size, minimum size, centring, title) and then asks it to

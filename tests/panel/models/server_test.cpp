@@ -54,7 +54,8 @@ TEST_P(ServerFromJsonTest, MapsTheNodeMap) {
     const Json node = json(GetParam().node);
     const Server server = Server::fromJson(node);
     const Json fields = describe(server);
-    for (const auto& [key, value] : json(GetParam().expected).items()) {
+    const Json expected = json(GetParam().expected);
+    for (const auto& [key, value] : expected.items()) {
         EXPECT_EQ(fields.at(key), value) << "field " << key;
     }
     EXPECT_EQ(server.raw(), node);

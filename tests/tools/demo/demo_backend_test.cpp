@@ -1,0 +1,219 @@
+#include "config/remote_config.h"
+#include "demo_fixture.h"
+#include "panel/subscription/clash_proxy_parser.h"
+#include "panel/subscription/subscription_cipher.h"
+#include "support/coro_test.h"
+
+#include <QTcpSocket>
+
+namespace veyra {
+namespace {
+
+using demo::DemoFault;
+
+TEST_F(DemoBackendTest, BothConfigurationCandidatesCarryADocumentTheClientAccepts) {
+    const demo::DemoAddresses& at = m_backend->addresses();
+    for (const QString& candidate : at.configCandidates()) {
+        SCOPED_TRACE(candidate.toStdString());
+        RemoteConfig::Options options;
+        options.configKeyHex = m_backend->secrets().configKeyHex;
+        options.signingPublicKeyPem = QString::fromUtf8(m_backend->secrets().signingPublicKeyPem);
+        options.defaultPanelDomain = QStringLiteral("panel.example.com");
+        options.defaultSubscribeDomain = QStringLiteral("sub.example.com");
+        options.defaultRelayDomain = QStringLiteral("relay.example.com");
+        RemoteConfig config(options);
+        HttpRequest request;
+        request.url = QUrl(candidate);
+        request.responseType = ResponseType::Bytes;
+        config.applyBody(await(plainClient()->send(request)).bodyBytes);
+
+        EXPECT_EQ(config.apiDomains(),
+                  QStringList({QStringLiteral("panel.example.com"), at.panelDomain()}));
+        EXPECT_EQ(config.middlewareHosts(), QStringList{at.relayDomain()});
+        EXPECT_EQ(config.subscribeDomains().value(1), at.subscribeDomain());
+        EXPECT_EQ(config.encryptSalt(), m_backend->secrets().subscriptionSalt);
+        EXPECT_EQ(config.newestVersion(), QStringLiteral(VEYRA_VERSION));
+    }
+}
+
+TEST_F(DemoBackendTest, TheRelayServesSignInAndTheAccountSealedUnderTheTraceIv) {
+    const Json data = signIn();
+    ASSERT_TRUE(data.contains("token"));
+    EXPECT_EQ(data["email"], toStdString(m_backend->demoEmail()));
+    EXPECT_GT(data["class"].get<int>(), 0);  // the demo account has a plan in force
+
+    const HttpResponse info = await(relayClient()->send(
+        relayRequest("GET", QStringLiteral("/api/v1/getuserinfo?token=") + token())));
+    EXPECT_EQ(headerValue(info.headers, "X-Response"), "1");
+    EXPECT_EQ(info.json["ret"], 1);
+    EXPECT_EQ(info.json["info"]["user"]["ga_token"], data["ga_token"]);
+
+    const HttpResponse refused = await(relayClient()->send(
+        relayRequest("POST", QStringLiteral("/api/v1/login"),
+                     {{"email", toStdString(m_backend->demoEmail())}, {"passwd", "wrong"}})));
+    EXPECT_EQ(refused.json, Json({{"ret", 0}, {"msg", "邮箱或密码错误"}}));
+}
+
+TEST_F(DemoBackendTest, ThePanelIsServedOnlyThroughTheRelayOnTheRelayHost) {
+    // Unrewritten panel paths on the relay host, and relay paths on the panel host, are refused:
+    // a client that matches its relay entry loosely finds out at once.
+    HttpRequest plain = relayRequest("GET", QStringLiteral("/api/v1/getconfig"));
+    const auto onRelayHost = expectThrows<HttpError>(plainClient()->send(plain));
+    ASSERT_TRUE(onRelayHost && onRelayHost->response());
+    EXPECT_EQ(onRelayHost->response()->status, 404);
+
+    HttpRequest direct;
+    direct.url = QUrl(m_backend->addresses().panelBaseUrl() + QStringLiteral("/api/v1/getconfig"));
+    const HttpResponse config = await(plainClient()->send(direct));
+    EXPECT_EQ(config.json["config"]["payment"]["alipay"], "EPay");
+}
+
+TEST_F(DemoBackendTest, TheSubscriptionDecryptsForTheDemoEmailIntoReachableAndRefusingNodes) {
+    const Json data = signIn();
+    HttpRequest request;
+    request.url =
+        QUrl(m_backend->addresses().panelBaseUrl() + QStringLiteral("/sumapi/") +
+             toQString(data["ga_token"].get<std::string>()) + QStringLiteral("/bluebird"));
+    request.responseType = ResponseType::Text;
+    const HttpResponse response = await(plainClient()->send(request));
+    EXPECT_EQ(headerValue(response.headers, "X-Nimbo-Encrypt"), "aes-128-cbc");
+
+    // The key is derived from the lower-cased e-mail, whatever case the client stored.
+    const QString text = subscription_cipher::decrypt(
+        response.text, m_backend->demoEmail().toUpper(), m_backend->secrets().subscriptionSalt);
+    const ClashParseResult parsed = ClashProxyParser().parse(text);
+    EXPECT_FALSE(parsed.message.has_value());
+    ASSERT_EQ(parsed.servers.size(), 17);  // 20 entries, 3 of unsupported types
+    QSet<QString> types;
+    for (const Server& server : parsed.servers) {
+        types.insert(server.type() + (server.isReality() ? QStringLiteral("+reality") : QString()));
+    }
+    EXPECT_EQ(types, QSet<QString>({QStringLiteral("ss"), QStringLiteral("vmess"),
+                                    QStringLiteral("trojan"), QStringLiteral("vless"),
+                                    QStringLiteral("vless+reality"), QStringLiteral("anytls")}));
+
+    const auto connects = [](quint16 port) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        QTest::qWaitFor(
+            [&] {
+                return socket.state() != QAbstractSocket::ConnectingState &&
+                       socket.state() != QAbstractSocket::HostLookupState;
+            },
+            10000);
+        return socket.state() == QAbstractSocket::ConnectedState;
+    };
+    EXPECT_TRUE(connects(m_backend->acceptingNodePorts().constFirst()));
+    EXPECT_FALSE(connects(m_backend->refusingNodePorts().constFirst()));
+}
+
+TEST_F(DemoBackendTest, PaymentPagesMarkTheOrderPaidAndReturnToARecognisedAddress) {
+    signIn();
+    const HttpResponse purchase = await(relayClient()->send(
+        relayRequest("POST", QStringLiteral("/api/v1/bob/payment/purchase?token=") + token(),
+                     {{"shopid", 301}, {"type", "alipay"}, {"price", 45.0}})));
+    const QUrl page(toQString(purchase.json["url"].get<std::string>()));
+    ASSERT_TRUE(page.path().startsWith(QStringLiteral("/pay/")));
+
+    HttpRequest pay;
+    pay.method = "POST";
+    pay.url = QUrl(page.toString() + QStringLiteral("/complete"));
+    pay.headers = {{"Accept", "application/json"}};
+    const QUrl back(
+        toQString(await(plainClient()->send(pay)).json["returnUrl"].get<std::string>()));
+    EXPECT_EQ(back.path(), QStringLiteral("/payment/return"));
+    EXPECT_TRUE(back.query().toLower().contains(QStringLiteral("trade_status=trade_success")));
+
+    const HttpResponse orders = await(
+        relayClient()->send(relayRequest("GET", QStringLiteral("/api/v1/order?token=") + token())));
+    EXPECT_EQ(orders.json["data"][0]["shop"], "高级套餐 · 月付");
+    EXPECT_EQ(orders.json["data"][0]["status"], "active");
+}
+
+TEST_F(DemoBackendTest, ARestartKeepsKeysSessionsAndBalance) {
+    signIn();
+    const HttpResponse bought = await(relayClient()->send(relayRequest(
+        "POST", QStringLiteral("/api/v1/bob/payment/wallet?token=") + token(), {{"shopid", 101}})));
+    ASSERT_EQ(bought.json["ret"], 1) << bought.json.dump();
+    const Json overrides = m_backend->developerOverrides();
+
+    restart();
+
+    EXPECT_EQ(m_backend->developerOverrides()["configKeyHex"], overrides["configKeyHex"]);
+    EXPECT_EQ(m_backend->developerOverrides()["relayKey"], overrides["relayKey"]);
+    const HttpResponse info = await(relayClient()->send(
+        relayRequest("GET", QStringLiteral("/api/v1/getuserinfo?token=") + token())));
+    EXPECT_EQ(info.json["info"]["user"]["money"], "85.00");  // 100.00 less the 15.00 plan
+}
+
+struct FaultCase {
+    const char* name;
+    Json script;
+    int expectedStatus;  // 0: the call fails without an answer
+    Json expectedBody;   // the body the caller sees (decoded by the relay step)
+};
+
+class ScriptedFaultTest : public DemoBackendTest,
+                          public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ScriptedFaultTest, TakesEffectOnTheRelayedCallOnlyForItsCount) {
+    signIn();
+    m_backend->setFault(QStringLiteral("/api/v1/getuserinfo"),
+                        DemoFault::fromJson(GetParam().script));
+    const auto call = [this] {
+        return relayClient()->send(
+            relayRequest("GET", QStringLiteral("/api/v1/getuserinfo?token=") + token()));
+    };
+    if (GetParam().expectedStatus == 200) {
+        EXPECT_EQ(await(call()).json, GetParam().expectedBody);
+    } else {
+        const auto error = expectThrows<HttpError>(call());
+        ASSERT_TRUE(error.has_value());
+        if (GetParam().expectedStatus == 0) {
+            EXPECT_FALSE(error->response().has_value());
+        } else {
+            ASSERT_TRUE(error->response().has_value());
+            EXPECT_EQ(error->response()->status, GetParam().expectedStatus);
+            EXPECT_EQ(error->response()->json, GetParam().expectedBody);
+        }
+    }
+    EXPECT_EQ(await(call()).json["ret"], 1);  // "times": 1 used it up
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ScriptedFaultTest,
+    ::testing::Values(FaultCase{"Status",
+                                {{"status", 503}, {"times", 1}},
+                                503,
+                                {{"ret", 0}, {"msg", "演示故障：HTTP 503"}}},
+                      FaultCase{"EncryptedError",
+                                {{"encryptedError", true}, {"times", 1}},
+                                500,
+                                {{"ret", 0}, {"msg", "演示故障：服务器内部错误"}}},
+                      FaultCase{"Dropped", {{"drop", true}, {"times", 1}}, 0, nullptr},
+                      FaultCase{"WrongType",
+                                {{"body", "wrongType"}, {"times", 1}},
+                                200,
+                                {{"ret", 1}, {"msg", "获取成功"}, {"info", "类型错误"}}},
+                      FaultCase{"SignedOut",
+                                {{"json", {{"ret", -1}}}, {"responseToken", true}, {"times", 1}},
+                                200,
+                                {{"ret", -1}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DemoBackendTest, APlainSubscriptionCanBeScripted) {
+    const Json data = signIn();
+    m_backend->setFault(QStringLiteral("/sumapi/*"),
+                        DemoFault::fromJson({{"plainSubscription", true}}));
+    HttpRequest request;
+    request.url =
+        QUrl(m_backend->addresses().panelBaseUrl() + QStringLiteral("/sumapi/") +
+             toQString(data["ga_token"].get<std::string>()) + QStringLiteral("/bluebird"));
+    request.responseType = ResponseType::Text;
+    const HttpResponse response = await(plainClient()->send(request));
+    EXPECT_TRUE(headerValue(response.headers, "X-Nimbo-Encrypt").isEmpty());
+    EXPECT_TRUE(response.text.startsWith(QStringLiteral("proxies:")));
+}
+
+}  // namespace
+}  // namespace veyra

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+namespace veyra::admin {
+
+// relay encrypt --key K --iv IV PATH_AND_QUERY   the relay address path the client would use
+// relay decrypt --key K --iv IV BODY_JSON        the relay answer as the client would read it
+// K is the 16-character relay key, IV the 16-character IV text.
+void runRelay(QStringList arguments);
+
+}  // namespace veyra::admin
