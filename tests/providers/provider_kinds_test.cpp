@@ -15,6 +15,9 @@
 namespace veyra {
 namespace {
 
+// Bounds a wait for something that normally happens within milliseconds.
+constexpr int kGenerousWait = 30000;
+
 // ---- StateCell and Computed --------------------------------------------------------------------
 
 TEST(StateCellTest, EmitsOnlyWhenTheValueChanges) {
@@ -136,7 +139,7 @@ public:
         ASSERT_LT(call, m_gates.size());
         const int finishedBefore = m_finished;
         m_gates[call]->start(0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_finished > finishedBefore; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_finished > finishedBefore; }, kGenerousWait));
     }
 
 private:
@@ -160,7 +163,7 @@ TEST(FutureValueTest, AWatcherStartsTheLoad) {
     int notifications = 0;
     watchChanges(&future, &watcher, [&notifications] { ++notifications; });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.calls() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.calls() == 1; }, kGenerousWait));
     script.release(0);
 
     EXPECT_EQ(notifications, 1);

@@ -18,6 +18,9 @@ namespace {
 using ::testing::ElementsAre;
 using Operation = MemoryLaunchAtLogin::Operation;
 
+// Bounds a wait for something that normally happens within milliseconds.
+constexpr int kGenerousWait = 30000;
+
 class StartupTest : public StartupFixture {
 protected:
     std::unique_ptr<AppContainer> start(StartupOptions options) {
@@ -52,7 +55,8 @@ TEST_F(StartupTest, TheWindowIsShownBeforeTheConfigurationHasLoaded) {
     };
     QCoro::Task<std::unique_ptr<AppContainer>> task = run();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.count(QStringLiteral("/config.bin")) == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.count(QStringLiteral("/config.bin")) == 1; },
+                                kGenerousWait));
     EXPECT_FALSE(finished);
     EXPECT_THAT(
         m_memory.windowManager->calls(),

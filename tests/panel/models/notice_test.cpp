@@ -143,7 +143,8 @@ TEST(TgNoticeText, TitleDropsTheLeadingTagAndPreviewKeepsTheRest) {
 }
 
 TEST(TgNoticeTimeAgo, CountsWholeUnitsThenShowsTheDate) {
-    const QDateTime now(QDate(2024, 2, 14), QTime(12, 0), Qt::UTC);
+    // Local noon: the dates shown are local, and noon keeps them clear of any zone offset.
+    const QDateTime now(QDate(2024, 2, 14), QTime(12, 0));
     const qint64 minute = 60;
     const qint64 hour = 60 * minute;
     const qint64 day = 24 * hour;

@@ -24,7 +24,7 @@ std::string messageOf(const ClashParseResult& result) {
 
 // The fields of Server in their order, as one comparable value.
 struct Fields {
-    QString name, type, host;
+    std::string name, type, host;
     qint64 port;
     std::optional<QString> uuid;
     std::optional<qint64> alterId;
@@ -34,18 +34,30 @@ struct Fields {
 };
 
 Fields fieldsOf(const Server& s) {
-    return {s.name(),    s.type(),    s.host(),        s.port(),      s.uuid(),
-            s.alterId(), s.cipher(),  s.network(),     s.path(),      s.hostHeader(),
-            s.tls(),     s.sni(),     s.fingerprint(), s.publicKey(), s.realityShortId(),
-            s.flow(),    s.password()};
+    return {s.name().toStdString(),
+            s.type().toStdString(),
+            s.host().toStdString(),
+            s.port(),
+            s.uuid(),
+            s.alterId(),
+            s.cipher(),
+            s.network(),
+            s.path(),
+            s.hostHeader(),
+            s.tls(),
+            s.sni(),
+            s.fingerprint(),
+            s.publicKey(),
+            s.realityShortId(),
+            s.flow(),
+            s.password()};
 }
 
 void PrintTo(const Fields& f, std::ostream* os) {
     const auto show = [](const std::optional<QString>& v) {
         return v ? "\"" + v->toStdString() + "\"" : std::string("none");
     };
-    *os << f.name.toStdString() << "|" << f.type.toStdString() << "|" << f.host.toStdString() << ":"
-        << f.port << " uuid=" << show(f.uuid)
+    *os << f.name << "|" << f.type << "|" << f.host << ":" << f.port << " uuid=" << show(f.uuid)
         << " alterId=" << (f.alterId ? std::to_string(*f.alterId) : "none")
         << " cipher=" << show(f.cipher) << " network=" << show(f.network)
         << " path=" << show(f.path) << " hostHeader=" << show(f.hostHeader)
