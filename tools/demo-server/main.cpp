@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <optional>
+
 #include <csignal>
 #include <cstdio>
 

@@ -22,8 +22,9 @@ public:
     // The widget to place in a screen; owned by this object until reparented.
     virtual QWidget* widget() = 0;
     virtual void setUserAgent(const QString& userAgent) = 0;
-    // Called for every navigation the page starts (links, redirects, scripts) before it happens;
-    // answering false cancels it.
+    // Called for every navigation of the page (links, redirects, scripts, pages asking for a new
+    // window) before it happens; answering false cancels it, and the cancelled load is not
+    // reported as failed. loadHtml() is a navigation too, to a "data:" address.
     virtual void setNavigationFilter(std::function<bool(const QUrl&)> allow) = 0;
     virtual void load(const QUrl& url) = 0;
     virtual void loadHtml(const QString& html, const QUrl& baseUrl) = 0;

@@ -139,7 +139,10 @@ TEST(BoundedYamlReaderTest, BoundsDepthAndSize) {
 
     const std::string oversized(16 * 1024 * 1024 + 1, '#');
     EXPECT_THAT(failureOf(oversized), HasSubstr("订阅内容过大"));
-    EXPECT_TRUE(read(std::string(1000, '#'), {.maxBytes = 1000}).is_null());
+    YamlReadLimits small;
+    small.maxBytes = 1000;
+    EXPECT_TRUE(read(std::string(1000, '#'), small).is_null());
+    EXPECT_THAT(failureOf(std::string(1001, '#'), small), HasSubstr("订阅内容过大"));
 }
 
 }  // namespace

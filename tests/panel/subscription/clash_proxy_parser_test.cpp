@@ -1,4 +1,5 @@
 #include "panel/subscription/clash_proxy_parser.h"
+#include "core/error.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -30,7 +30,9 @@ QString bodyOfSingleBlock(const QByteArray& block) {
     const QByteArray iv(16, '\x42');
     const QByteArray firstBlock =
         aes128CbcEncrypt(subscription_cipher::deriveKey(kSalt, kEmail), iv, block).left(16);
-    return QString::fromLatin1((iv + firstBlock).toBase64());
+    QByteArray body = iv;
+    body += firstBlock;
+    return QString::fromLatin1(body.toBase64());
 }
 
 TEST(SubscriptionCipherTest, KeyIsHmacOfTheLowerCasedEmailCutTo16Bytes) {

@@ -26,7 +26,7 @@ ScriptedResponse encryptedAnswer(const QString& document, const QString& email, 
                                  const QByteArray& marker = "aes-128-cbc") {
     ScriptedResponse answer =
         ScriptedResponse::text(200, subscription_cipher::encrypt(document, email, salt));
-    answer.headers.append({"X-Nimbo-Encrypt", marker});
+    answer.headers.append(qMakePair(QByteArray("X-Nimbo-Encrypt"), marker));
     return answer;
 }
 
@@ -56,7 +56,7 @@ protected:
 
         HttpClientOptions ordinary = SubscriptionFetcher::ordinaryClientOptions();
         ordinary.proxy = ProxyChoice::none();  // whatever this machine's settings are
-        ordinary.defaultHeaders.append({"X-Client", "ordinary"});
+        ordinary.defaultHeaders.append(qMakePair(QByteArray("X-Client"), QByteArray("ordinary")));
         m_ordinaryClient = std::make_unique<HttpClient>(ordinary);
         m_retrieval = std::make_unique<SubscriptionRetrieval>(*m_ordinaryClient);
     }
@@ -131,9 +131,12 @@ TEST_F(SubscriptionRetrievalTest, TriesEachAddressOnceMoreWhenTheCheckAnswersAny
 TEST_F(SubscriptionRetrievalTest, TheSecondRoundCanSucceed) {
     int attempts = 0;
     m_first.route("GET", kPath, [&](const ReceivedRequest&) {
-        return ++attempts == 1
-                   ? ScriptedResponse{.dropConnection = true}
-                   : encryptedAnswer(kDocument, QStringLiteral("user@example.com"), kDefaultSalt);
+        if (++attempts > 1) {
+            return encryptedAnswer(kDocument, QStringLiteral("user@example.com"), kDefaultSalt);
+        }
+        ScriptedResponse dropped;
+        dropped.dropConnection = true;
+        return dropped;
     });
 
     const SubscriptionOutcome outcome = retrieve({domainOf(m_first)});

@@ -55,7 +55,7 @@ TEST_F(QtFileDialogsTest, OpenAnswersTheChosenFile) {
         filtersShown = dialog->nameFilters();
         dialog->setDirectory(m_dir.path());
         dialog->selectFile(chosen);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();  // the Open or Save button
     });
 
     const auto path = await(
@@ -77,7 +77,7 @@ TEST_F(QtFileDialogsTest, SaveOffersTheSuggestedName) {
         offered = dialog->selectedFiles().value(0);
         dialog->setDirectory(m_dir.path());
         dialog->selectFile(m_dir.filePath(QStringLiteral("backup.json")));
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();  // the Open or Save button
     });
 
     const auto path =

@@ -5,6 +5,7 @@
 #include "backend/plan_ledger.h"
 #include "backend/shop_catalog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veyra::demo {

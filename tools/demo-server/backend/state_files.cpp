@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QUuid>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace veyra::demo {
@@ -80,11 +81,17 @@ Json toJson(const DemoSecrets& secrets) {
 }  // namespace
 
 void writePrivateFile(const QString& path, const QByteArray& bytes) {
-    QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
+    // Written beside it and renamed over it, so that a reader never sees half a file.
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile file(partial);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                         file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(partial).constData(),
+                                QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(partial);
         throw AppError(QStringLiteral("无法写入文件：") + path);
     }
 }

@@ -31,7 +31,8 @@ struct DemoSecrets {
 // Throws AppError on failure.
 CertificateAuthority loadOrCreateAuthority(const QDir& stateDir);
 
-// Writes a file readable by the owner only, replacing it. Throws AppError on failure.
+// Writes a file readable by the owner only, replacing it at once (never half written).
+// Throws AppError on failure.
 void writePrivateFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace veyra::demo

@@ -14,6 +14,10 @@ std::unique_ptr<WebView> WebViewModuleLoader::create(QWidget* parent) {
     return loadModule()->create(parent);
 }
 
+void WebViewModuleLoader::prepareApplication() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 QString WebViewModuleLoader::modulePath() const {
     QString directory = m_pluginDirectory;
     if (directory.isEmpty()) {
