@@ -75,7 +75,11 @@ void installRootPage(QWidget& window, AppContainer& container) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
     }
-    window.layout()->addWidget(new RootPage(container, &window));
+    auto* page = new RootPage(container, &window);
+    window.layout()->addWidget(page);
+    // The window is already on screen: a child added now is shown explicitly, not on a later
+    // pass of the event loop.
+    page->show();
 }
 
 }  // namespace

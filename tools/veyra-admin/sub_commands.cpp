@@ -14,7 +14,9 @@ QByteArray readInput(const CommandLine& line) {
                                         : readFile(line.positionals().constFirst());
 }
 
-Json text(const QString& value) { return toStdString(value); }
+Json text(const QString& value) {
+    return toStdString(value);
+}
 
 Json optionalText(const std::optional<QString>& value) {
     return value ? text(*value) : Json(nullptr);

@@ -95,9 +95,13 @@ TEST(BoundedYamlReaderTest, KeepsKeyOrderExpandsAliasesAndLetsALaterKeyWin) {
     }
     large += "  k3: last\n";
     const Json map = read(large)["m"];
-    EXPECT_EQ(map.size(), 40u);
-    EXPECT_EQ(map.begin().key(), "k0");
-    EXPECT_EQ((map.begin() + 3).key(), "k3");
+    std::vector<std::string> keys;
+    for (const auto& item : map.items()) {
+        keys.push_back(item.key());
+    }
+    ASSERT_EQ(keys.size(), 40u);
+    EXPECT_EQ(keys[0], "k0");
+    EXPECT_EQ(keys[3], "k3");
     EXPECT_EQ(map["k3"], "last");
 }
 

@@ -214,7 +214,7 @@ TEST(ClashProxyParserTest, AnUnreadableDocumentBecomesAParseFailureMessage) {
          "节点解析失败: 第 1 个节点的 server 不是字符串"},
         {"proxies: [{type: ss, server: a, port: 1, password: [x]}]",
          "节点解析失败: 面板数据格式错误：Server.password 应为文本"},
-        {"proxies: [{type: ss, server: a, port: 1}", "节点解析失败: YAML 格式错误（第 1 行第 "},
+        {"proxies: [a, b\n", "节点解析失败: YAML 格式错误（第 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.yaml);

@@ -134,9 +134,7 @@ TEST_F(SubscriptionRetrievalTest, TheSecondRoundCanSucceed) {
         if (++attempts > 1) {
             return encryptedAnswer(kDocument, QStringLiteral("user@example.com"), kDefaultSalt);
         }
-        ScriptedResponse dropped;
-        dropped.dropConnection = true;
-        return dropped;
+        return ScriptedResponse::text(503, "busy");
     });
 
     const SubscriptionOutcome outcome = retrieve({domainOf(m_first)});

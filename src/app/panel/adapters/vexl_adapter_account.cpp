@@ -38,9 +38,8 @@ QString resetMailFailure() {
 
 QCoro::Task<LoginResult> VexlAdapter::login(QString email, QString password) {
     onLogout();
-    Json body = co_await postJson(
-        QStringLiteral("/api/v1/login"),
-        Json{{"email", toStdString(email)}, {"passwd", toStdString(password)}}, false);
+    Json requestBody = Json{{"email", toStdString(email)}, {"passwd", toStdString(password)}};
+    Json body = co_await postJson(QStringLiteral("/api/v1/login"), std::move(requestBody), false);
     assertRet(body);
     const JsonRead envelope(body, QStringLiteral("login"));
     const Json& data = requireObject(envelope, "data");
@@ -79,13 +78,15 @@ QCoro::Task<> VexlAdapter::sendEmailVerifyCode(QString email, bool isForget) {
     const QString path =
         isForget ? QStringLiteral("/api/v1/password/reset") : QStringLiteral("/api/v1/auth/send");
     const QString fallback = isForget ? resetMailFailure() : QStringLiteral("发送失败");
-    const Json answer = co_await postJson(path, Json{{"email", toStdString(email)}}, false);
+    Json requestBody = Json{{"email", toStdString(email)}};
+    const Json answer = co_await postJson(path, std::move(requestBody), false);
     requireRet(answer, {1}, fallback);
 }
 
 QCoro::Task<> VexlAdapter::resetPassword(QString email) {
-    const Json answer = co_await postJson(QStringLiteral("/api/v1/password/reset"),
-                                          Json{{"email", toStdString(email)}}, false);
+    Json requestBody = Json{{"email", toStdString(email)}};
+    const Json answer =
+        co_await postJson(QStringLiteral("/api/v1/password/reset"), std::move(requestBody), false);
     requireRet(answer, {1}, resetMailFailure());
 }
 

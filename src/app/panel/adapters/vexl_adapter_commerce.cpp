@@ -292,11 +292,10 @@ QCoro::Task<PayResult> VexlAdapter::checkout(QString reference, qint64 methodId)
     }
 
     if (methodId != 0) {
+        Json requestBody = Json{
+            {"shopid", shopItemId}, {"type", toStdString(channelCode(methodId))}, {"price", price}};
         const Json body = co_await postJson(QStringLiteral("/api/v1/bob/payment/purchase"),
-                                            Json{{"shopid", shopItemId},
-                                                 {"type", toStdString(channelCode(methodId))},
-                                                 {"price", price}},
-                                            true);
+                                            std::move(requestBody), true);
         assertRet(body);
         const JsonRead read(body, QStringLiteral("PayResult"));
         QString address = looseString(read, "url");
@@ -311,8 +310,9 @@ QCoro::Task<PayResult> VexlAdapter::checkout(QString reference, qint64 methodId)
                                                      ? QStringLiteral("支付成功")
                                                      : looseString(read, "msg"));
     }
+    Json requestBody = Json{{"shopid", shopItemId}};
     const Json body = co_await postJson(QStringLiteral("/api/v1/bob/payment/wallet"),
-                                        Json{{"shopid", shopItemId}}, true);
+                                        std::move(requestBody), true);
     assertRet(body);
     co_return PayResult(PayResult::finished, JsonRead(body, QStringLiteral("PayResult"))
                                                  .readOptionalString("msg")
@@ -376,9 +376,9 @@ QCoro::Task<> VexlAdapter::cancelOrder(QString /*orderId*/) {
 }
 
 QCoro::Task<PayResult> VexlAdapter::topup(QString channel, double amount) {
-    const Json body =
-        co_await postJson(QStringLiteral("/api/v1/bob/payment/topup"),
-                          Json{{"amount", amount}, {"type", toStdString(channel)}}, true);
+    Json requestBody = Json{{"amount", amount}, {"type", toStdString(channel)}};
+    const Json body = co_await postJson(QStringLiteral("/api/v1/bob/payment/topup"),
+                                        std::move(requestBody), true);
     assertRet(body);
     const JsonRead read(body, QStringLiteral("PayResult"));
     const QString address = read.readString("url", {}).trimmed();
@@ -408,8 +408,9 @@ QCoro::Task<BackpackResult> VexlAdapter::getBackpack() {
 }
 
 QCoro::Task<> VexlAdapter::activateBackpack(qint64 itemId) {
+    Json requestBody = Json{{"bought_id", itemId}};
     const Json body = co_await postJson(QStringLiteral("/api/v1/backpack/activate"),
-                                        Json{{"bought_id", itemId}}, true);
+                                        std::move(requestBody), true);
     assertRet(body);
 }
 

@@ -34,8 +34,9 @@ QCoro::Task<QList<Ticket>> VexlAdapter::getTickets() {
 }
 
 QCoro::Task<Ticket> VexlAdapter::getTicketDetail(qint64 ticketId) {
+    Json requestBody = Json{{"id", ticketId}};
     const Json body =
-        co_await postJson(QStringLiteral("/api/v1/ticket/detail"), Json{{"id", ticketId}}, true);
+        co_await postJson(QStringLiteral("/api/v1/ticket/detail"), std::move(requestBody), true);
     assertRet(body);
     const JsonRead envelope(body, QStringLiteral("ticket.detail"));
     const Json* data = envelope.readOptionalObject("data");
@@ -58,16 +59,16 @@ QCoro::Task<Ticket> VexlAdapter::getTicketDetail(qint64 ticketId) {
 }
 
 QCoro::Task<> VexlAdapter::replyTicket(qint64 ticketId, QString content) {
+    Json requestBody = Json{{"id", ticketId}, {"content", toStdString(content)}};
     const Json body =
-        co_await postJson(QStringLiteral("/api/v1/ticket/update"),
-                          Json{{"id", ticketId}, {"content", toStdString(content)}}, true);
+        co_await postJson(QStringLiteral("/api/v1/ticket/update"), std::move(requestBody), true);
     assertRet(body);
 }
 
 QCoro::Task<> VexlAdapter::createTicket(QString title, QString content) {
-    const Json body = co_await postJson(
-        QStringLiteral("/api/v1/ticket/add"),
-        Json{{"title", toStdString(title)}, {"content", toStdString(content)}}, true);
+    Json requestBody = Json{{"title", toStdString(title)}, {"content", toStdString(content)}};
+    const Json body =
+        co_await postJson(QStringLiteral("/api/v1/ticket/add"), std::move(requestBody), true);
     assertRet(body);
 }
 

@@ -4,8 +4,9 @@
 
 namespace veyra {
 
-// A start can fail inside start() already, so the failure is
-// watched from before it.
+// A start can fail inside start() already, so the failure is watched from before it. The state
+// is read afresh after every wait: signals resume the coroutine only on a later turn of the
+// event loop.
 QCoro::Task<bool> startProcess(QProcess& process, const QString& program,
                                const QStringList& arguments) {
     bool failedToStart = false;
