@@ -36,8 +36,8 @@ QString byteLengths(qsizetype ciphertextBytes, qsizetype plaintextBytes) {
         .arg(plaintextBytes);
 }
 
-// Strict UTF-8 first (the JSON parser would let some malformed sequences through), then JSON.
-// Throws RelayDecodeError with a cause that quotes nothing of the text.
+// Strict UTF-8 first, so that the cause tells a wrong key (garbage bytes) from a bad document,
+// then JSON. Throws RelayDecodeError with a cause that quotes nothing of the text.
 Json parsePlaintext(const QByteArray& plaintext, qsizetype ciphertextBytes) {
     QString decoderError;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
