@@ -19,11 +19,12 @@ class RemoteConfig;
 // The demo backend in-process, the build settings pointing at it (its CA, relay key and salt),
 // and adapters built as startup builds them.
 class AdapterTest : public ::testing::Test {
+public:
+    enum class Route { Relay, Direct };
+
 protected:
     AdapterTest();
     ~AdapterTest() override;
-
-    enum class Route { Relay, Direct };
 
     // The remote configuration's defaults for this backend; Direct leaves the relay list empty.
     std::shared_ptr<RemoteConfig> remoteConfig(Route route) const;

@@ -1,5 +1,6 @@
 #include "adapter_fixture.h"
 
+#include "auth/auth_store.h"
 #include "config/remote_config.h"
 #include "panel/adapters/panel_errors.h"
 #include "panel/adapters/vexl_error_interceptor.h"

@@ -29,8 +29,8 @@ public:
     static constexpr const char* kUserAgent = "vexl/1.0.0";
 
     const QString& baseUrl() const { return m_baseUrl; }
-    HttpClient& panelClient() { return *m_http; }
-    HttpClient& subscriptionClient() { return *m_subHttp; }
+    HttpClient& panelClient() const { return *m_http; }
+    HttpClient& subscriptionClient() const { return *m_subHttp; }
 
     // Account.
     QCoro::Task<LoginResult> login(QString email, QString password) override;
