@@ -64,9 +64,8 @@ int main() {
     for (int round = 0; round < kRepetitions; ++round) {
         // Alternating the order keeps warm-up and cache effects off one side.
         const auto loadYaml = [&] {
-            yamlOnly.push_back(millisecondsOf([&] {
-                loadedNodes = YAML::Load(yamlText)["proxies"].size();
-            }));
+            yamlOnly.push_back(
+                millisecondsOf([&] { loadedNodes = YAML::Load(yamlText)["proxies"].size(); }));
         };
         const auto decryptAndParse = [&] {
             ours.push_back(millisecondsOf([&] {

@@ -8,7 +8,8 @@ QString flowEntry(int i) {
     switch (i % 6) {
         case 0:
             return u"  - {name: \"香港 " + n + u"\", type: ss, server: hk" + n +
-                   u".example.net, port: 8388, cipher: aes-256-gcm, password: pw" + n + u", udp: true}\n";
+                   u".example.net, port: 8388, cipher: aes-256-gcm, password: pw" + n +
+                   u", udp: true}\n";
         case 1:
             return u"  - {name: \"日本 " + n + u"\", type: vmess, server: jp" + n +
                    u".example.net, port: 443, uuid: 0b5a1f2e-6c1d-4d1e-9e53-" +
@@ -33,20 +34,23 @@ QString blockEntry(int i) {
                    n.rightJustified(12, u'0') +
                    u"\n    network: tcp\n    tls: true\n    udp: true\n    flow: xtls-rprx-vision\n"
                    u"    servername: www.example.com\n    client-fingerprint: chrome\n"
-                   u"    reality-opts:\n      public-key: 3Wc0Yb0m2qVsXlq0bJmR4tYz8m1pQv7nK2s5dH9xLw4\n"
+                   u"    reality-opts:\n      public-key: "
+                   u"3Wc0Yb0m2qVsXlq0bJmR4tYz8m1pQv7nK2s5dH9xLw4\n"
                    u"      short-id: 6ba85179e30d4fc2\n";
         case 4:
             return u"  - name: \"台湾 " + n + u"\"\n    type: vless\n    server: tw" + n +
                    u".example.net\n    port: '8443'\n    uuid: 1e2d3c4b-5a69-4788-9a0b-" +
                    n.rightJustified(12, u'0') +
                    u"\n    network: grpc\n    tls: true\n    servername: tw.example.net\n"
-                   u"    grpc-opts:\n      grpc-service-name: grpc" + n + u"\n";
+                   u"    grpc-opts:\n      grpc-service-name: grpc" +
+                   n + u"\n";
         default:
-            return i % 12 == 5 ? u"  - {name: \"韩国 " + n + u"\", type: anytls, server: kr" + n +
-                                     u".example.net, port: 443, password: ap" + n +
-                                     u", sni: kr.example.net}\n"
-                               : u"  - {name: \"其他 " + n + u"\", type: hysteria2, server: hy" + n +
-                                     u".example.net, port: 443, password: hp" + n + u"}\n";
+            if (i % 12 == 5) {
+                return u"  - {name: \"韩国 " + n + u"\", type: anytls, server: kr" + n +
+                       u".example.net, port: 443, password: ap" + n + u", sni: kr.example.net}\n";
+            }
+            return u"  - {name: \"其他 " + n + u"\", type: hysteria2, server: hy" + n +
+                   u".example.net, port: 443, password: hp" + n + u"}\n";
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(AccountTest, MisshapenAccountAnswersFailWithATypeError) {
     const Json bodies[] = {
         Json{{"ret", 1}},
         Json{{"ret", 1}, {"info", {{"user", "x"}}}},
-        Json{{"ret", 1}, {"info", {{"user", {{"email", 7}}}}}},
+        Json{{"ret", 1}, {"info", {{"user", {{"class", "gold"}}}}}},
     };
     for (const Json& body : bodies) {
         SCOPED_TRACE(body.dump());

@@ -41,8 +41,7 @@ TEST_F(SubscriptionTest, LastGoodCopyCoversAFailedRefresh) {
     EXPECT_EQ(await(adapter->getEncryptedSubscription()), good);
     ASSERT_TRUE(adapter->lastSubscriptionError());
     EXPECT_FALSE(adapter->lastSubscriptionError()->isEmpty());
-    EXPECT_EQ(await(adapter->getServers()).servers().size(),
-              await(adapter->getServers()).servers().size());
+    EXPECT_FALSE(await(adapter->getServers()).servers().isEmpty());
 
     m_backend->clearFaults();
     await(adapter->getEncryptedSubscription());

@@ -148,10 +148,10 @@ ScriptedResponse DemoDispatcher::relayed(const ReceivedRequest& request, const Q
         QByteArray sealIv = ivText;
         if (fault && fault->relayResponseToken) {
             sealIv = MiddlewareInterceptor::randomIvText().toLatin1();
-            response.headers.append({"X-Response-Token", sealIv});
+            setHeader(response.headers, "X-Response-Token", sealIv);
         }
         body = m_relay.seal(body, sealIv);
-        response.headers.append({"X-Response", "1"});
+        setHeader(response.headers, "X-Response", "1");
     }
     response.body = body;
     if (fault) {
@@ -222,13 +222,13 @@ ScriptedResponse DemoDispatcher::subscription(const QString& token,
     }
     ScriptedResponse response =
         ScriptedResponse::text(200, document.toUtf8(), "text/plain; charset=utf-8");
-    response.headers.append(
-        {"Subscription-Userinfo", QStringLiteral("upload=%1; download=%2; total=%3; expire=%4")
-                                      .arg(account->uploadBytes)
-                                      .arg(account->downloadBytes)
-                                      .arg(plan.transferEnable)
-                                      .arg(plan.expiresAt.value_or(0))
-                                      .toLatin1()});
+    setHeader(response.headers, "Subscription-Userinfo",
+              QStringLiteral("upload=%1; download=%2; total=%3; expire=%4")
+                  .arg(account->uploadBytes)
+                  .arg(account->downloadBytes)
+                  .arg(plan.transferEnable)
+                  .arg(plan.expiresAt.value_or(0))
+                  .toLatin1());
     if (fault && fault->plainSubscription) {
         return response;
     }
@@ -237,7 +237,7 @@ ScriptedResponse DemoDispatcher::subscription(const QString& token,
     if (fault && fault->body == DemoFault::Body::Malformed) {
         response.body = "%%% not base64 %%%";
     }
-    response.headers.append({"X-Nimbo-Encrypt", "aes-128-cbc"});
+    setHeader(response.headers, "X-Nimbo-Encrypt", "aes-128-cbc");
     return response;
 }
 

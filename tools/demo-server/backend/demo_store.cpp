@@ -48,7 +48,7 @@ bool DemoStore::load() {
         throw AppError(QStringLiteral("无法读取状态文件：") + m_filePath);
     }
     try {
-        m_state = Json::parse(file.readAll().toStdString()).get<DemoState>();
+        m_state = nlohmann::json::parse(file.readAll().toStdString()).get<DemoState>();
     } catch (const std::exception&) {
         throw AppError(QStringLiteral("状态文件已损坏：") + m_filePath);
     }
@@ -57,7 +57,7 @@ bool DemoStore::load() {
 
 void DemoStore::save() const {
     QSaveFile file(m_filePath);
-    const QByteArray text = QByteArray::fromStdString(Json(m_state).dump(2));
+    const QByteArray text = QByteArray::fromStdString(nlohmann::json(m_state).dump(2));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         std::fprintf(stderr, "[demo] 无法保存状态文件：%s\n", qPrintable(m_filePath));
     }

@@ -115,7 +115,7 @@ ScriptedResponse PaymentPages::complete(const ReceivedRequest& request, const QS
         return ScriptedResponse::json(200, QByteArray::fromStdString(body.dump()));
     }
     ScriptedResponse redirect = ScriptedResponse::text(303, QByteArray());
-    redirect.headers.append({"Location", target.toUtf8()});
+    setHeader(redirect.headers, "Location", target.toUtf8());
     return redirect;
 }
 
