@@ -64,10 +64,13 @@ QCoro::Task<bool> AuthStore::isLoginExpired() {
 }
 
 QCoro::Task<bool> AuthStore::isLoggedIn() {
-    if (!co_await getToken()) {
+    // Awaited into locals: GCC 12 miscompiles a co_await inside a condition.
+    const std::optional<QString> token = co_await getToken();
+    if (!token) {
         co_return false;
     }
-    if (!co_await isLoginExpired()) {
+    const bool expired = co_await isLoginExpired();
+    if (!expired) {
         co_return true;
     }
     co_await logout();

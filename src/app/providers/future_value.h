@@ -121,7 +121,8 @@ QCoro::Task<T> FutureValue<T>::future() {
     if (m_error) {
         throw AppError(*m_error);
     }
-    co_return *m_value;
+    // A copy: QCoro would otherwise move out of the cached value.
+    co_return T(*m_value);
 }
 
 template <typename T>

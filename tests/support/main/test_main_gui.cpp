@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     }
     // As the host does: the web-view module's browser engine needs this before the app exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Tests choose their own settings; a developer's overrides file must not leak in.
+    qunsetenv("VEYRA_DEV_OVERRIDES");
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleMock(&argc, argv);

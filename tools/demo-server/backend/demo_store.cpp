@@ -60,7 +60,10 @@ void DemoStore::save() const {
     const QByteArray text = QByteArray::fromStdString(nlohmann::json(m_state).dump(2));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         std::fprintf(stderr, "[demo] 无法保存状态文件：%s\n", qPrintable(m_filePath));
+        return;
     }
+    // Sessions and password hashes: for the owner only.
+    QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 int64_t DemoStore::nextId() {

@@ -25,7 +25,7 @@ QString nonEmptyString(const Json& object, const char* key) {
 
 QCoro::Task<QString> VexlAdapter::resolveSubscribeToken() {
     if (m_subscribeToken && !m_subscribeToken->isEmpty()) {
-        co_return *m_subscribeToken;
+        co_return QString(*m_subscribeToken);  // a copy: co_return would move the field out
     }
     if (m_loginData) {
         const QString fromLogin = nonEmptyString(*m_loginData, "ga_token");
@@ -57,7 +57,7 @@ QCoro::Task<QString> VexlAdapter::resolveSubscribeToken() {
 
 QCoro::Task<QString> VexlAdapter::resolveSubscriptionEmail() {
     if (m_loginEmail && !m_loginEmail->isEmpty()) {
-        co_return *m_loginEmail;
+        co_return QString(*m_loginEmail);  // a copy: co_return would move the field out
     }
     const std::optional<QString> stored = co_await m_authStore->getEmail();
     co_return stored.value_or(QString());

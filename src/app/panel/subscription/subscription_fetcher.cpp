@@ -52,7 +52,9 @@ QCoro::Task<HttpResponse> SubscriptionFetcher::fetchFromCandidates(QList<QUrl> a
         }
     }
 
-    if (!co_await isTunnelReachable()) {
+    // Awaited into a local: GCC 12 miscompiles a co_await inside a condition.
+    const bool reachable = co_await isTunnelReachable();
+    if (!reachable) {
         throw SubscriptionError(
             QStringLiteral("订阅更新失败：本地网络不可用，且当前节点无法访问外网（") + lastError +
             QStringLiteral("）"));

@@ -63,7 +63,7 @@ KeychainSecureStore::KeychainSecureStore(QString service, QStringList alwaysRemo
     : m_service(std::move(service)), m_alwaysRemovedKeys(std::move(alwaysRemovedKeys)) {}
 
 QString KeychainSecureStore::indexKey() {
-    return QStringLiteral("veyra_key_index");
+    return QStringLiteral("nimbo_secure_key_index");
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
