@@ -5,6 +5,7 @@
 #include "support/coro_test.h"
 
 #include <QTcpSocket>
+#include <QTest>
 
 namespace veyra {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(DemoBackendTest, TheSubscriptionDecryptsForTheDemoEmailIntoReachableAndRe
     const auto connects = [](quint16 port) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 return socket.state() != QAbstractSocket::ConnectingState &&
                        socket.state() != QAbstractSocket::HostLookupState;
@@ -160,8 +161,9 @@ TEST_P(ScriptedFaultTest, TakesEffectOnTheRelayedCallOnlyForItsCount) {
     signIn();
     m_backend->setFault(QStringLiteral("/api/v1/getuserinfo"),
                         DemoFault::fromJson(GetParam().script));
-    const auto call = [this] {
-        return relayClient()->send(
+    const std::unique_ptr<HttpClient> client = relayClient();
+    const auto call = [&] {
+        return client->send(
             relayRequest("GET", QStringLiteral("/api/v1/getuserinfo?token=") + token()));
     };
     if (GetParam().expectedStatus == 200) {
@@ -177,6 +179,9 @@ TEST_P(ScriptedFaultTest, TakesEffectOnTheRelayedCallOnlyForItsCount) {
             EXPECT_EQ(error->response()->json, GetParam().expectedBody);
         }
     }
+    if (!GetParam().script.contains("times")) {
+        m_backend->clearFaults();
+    }
     EXPECT_EQ(await(call()).json["ret"], 1);  // "times": 1 used it up
 }
 
@@ -190,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"encryptedError", true}, {"times", 1}},
                                 500,
                                 {{"ret", 0}, {"msg", "演示故障：服务器内部错误"}}},
-                      FaultCase{"Dropped", {{"drop", true}, {"times", 1}}, 0, nullptr},
+                      // Until cleared: the client's network layer resends a request whose
+                      // connection closed unanswered, so a one-off drop would go unseen.
+                      FaultCase{"Dropped", {{"drop", true}}, 0, nullptr},
                       FaultCase{"WrongType",
                                 {{"body", "wrongType"}, {"times", 1}},
                                 200,

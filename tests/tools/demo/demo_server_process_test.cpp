@@ -1,8 +1,8 @@
+#include "config/build_settings.h"
 #include "core/json.h"
 #include "net/http_client.h"
 #include "support/coro_test.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ Json waitForOverrides(QProcess& process) {
     QByteArray seen;
     const QByteArray marker = "overrides ";
     Json overrides;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             seen += process.readAllStandardOutput();
             for (const QByteArray& line : seen.split('\n')) {
@@ -46,7 +46,12 @@ TEST(DemoServerProgram, PrintsItsOverridesAndAnswersTheConnectivityChecks) {
 
     const Json overrides = waitForOverrides(process);
     ASSERT_TRUE(overrides.is_object()) << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(QFile::exists(stateDir.filePath(QStringLiteral("overrides.json"))));
+    // The client's build settings take the written file as it stands.
+    BuildSettings settings = BuildSettings::compiled();
+    EXPECT_EQ(settings.applyOverridesFile(stateDir.filePath(QStringLiteral("overrides.json"))),
+              QString());
+    EXPECT_EQ(toStdString(settings.relayKey), overrides["relayKey"]);
+    EXPECT_EQ(toStdString(settings.defaultRelayDomain), overrides["defaultRelayDomain"]);
 
     HttpClientOptions options;
     options.proxy = ProxyChoice::none();
