@@ -19,7 +19,7 @@ struct GcmVector {
     const char* ciphertextAndTag;
 };
 
-// The AES-256 cases of the GCM specification (McGrew and Viega, test cases 13 to 15).
+// The AES-256 cases of the published GCM test vectors (McGrew and Viega, cases 13 to 15).
 const GcmVector kGcmVectors[] = {
     {"EmptyPlaintext", "0000000000000000000000000000000000000000000000000000000000000000",
      "000000000000000000000000", "", "530f8afbc74536b9a963b4f1c4cb738b"},
@@ -49,7 +49,7 @@ TEST_P(GcmKnownAnswer, EncryptsAndDecryptsTheVector) {
               QByteArray(v.plaintext));
 }
 
-INSTANTIATE_TEST_SUITE_P(Specification, GcmKnownAnswer, testing::ValuesIn(kGcmVectors),
+INSTANTIATE_TEST_SUITE_P(Published, GcmKnownAnswer, testing::ValuesIn(kGcmVectors),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AesGcm, RejectsAnyChangedByteAndBadSizes) {

@@ -13,16 +13,14 @@ namespace veyra {
 
 namespace {
 
-std::optional<BuildSettings>& currentSlot()
-{
+std::optional<BuildSettings>& currentSlot() {
     static std::optional<BuildSettings> slot;
     return slot;
 }
 
 }  // namespace
 
-QString BuildSettings::applyOverridesFile(const QString& path)
-{
+QString BuildSettings::applyOverridesFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QStringLiteral("cannot read the developer-overrides file");
@@ -82,8 +80,7 @@ QString BuildSettings::applyOverridesFile(const QString& path)
     return {};
 }
 
-const BuildSettings& BuildSettings::current()
-{
+const BuildSettings& BuildSettings::current() {
     auto& slot = currentSlot();
     if (!slot) {
         BuildSettings settings = compiled();
@@ -102,8 +99,7 @@ const BuildSettings& BuildSettings::current()
     return *slot;
 }
 
-void BuildSettings::setCurrent(const BuildSettings& settings)
-{
+void BuildSettings::setCurrent(const BuildSettings& settings) {
     currentSlot() = settings;
 }
 

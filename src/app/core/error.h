@@ -10,9 +10,8 @@ namespace veyra {
 // where a user will see it). Screens show message() as it stands.
 class AppError : public std::exception {
 public:
-    explicit AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
-    {
-    }
+    explicit AppError(QString message)
+        : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
 
     const QString& message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }

@@ -3,10 +3,9 @@
 #include <gmock/gmock.h>
 
 // Widget tests need a QApplication; they run on the offscreen platform.
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // The browser engine's sandbox cannot run here (tests may run as root). gtest_discover_tests
     // passes only the first entry of its ENVIRONMENT list on, so this is set here as well.
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
