@@ -4,12 +4,10 @@
 #include "first_frame_report.h"
 #include "main_window.h"
 #include "platform/gui/register_platform.h"
-#include "platform/gui/web_view_module_loader.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    veyra::WebViewModuleLoader::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Veyra"));
     QApplication::setApplicationName(QStringLiteral("veyra"));

@@ -5,7 +5,7 @@
 
 namespace veyra::bench {
 
-QProcessEnvironment isolatedEnvironment(const QString& root) {
+QProcessEnvironment isolatedEnvironment(const QString& root, const QString& platform) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const struct {
         const char* variable;
@@ -28,7 +28,7 @@ QProcessEnvironment isolatedEnvironment(const QString& root) {
     // A session bus that is not there: the user's keyring and desktop services stay out of reach.
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                QStringLiteral("unix:path=") + root + QStringLiteral("/runtime/no-bus"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("VEYRA_BENCH_REPORT"), QStringLiteral("1"));
     return env;
 }

@@ -5,9 +5,10 @@
 
 namespace veyra::bench {
 
-// The environment both programs run in: the caller's, with the offscreen platform, the
-// benchmark report switched on, and HOME and the XDG directories moved under root so that no
-// real settings, caches or keyrings are read or written. Creates the directories.
-QProcessEnvironment isolatedEnvironment(const QString& root);
+// The environment both programs run in: the caller's, with the given Qt platform plugin
+// ("offscreen", or "xcb" on a display), the benchmark report switched on, and HOME and the XDG
+// directories moved under root so that no real settings, caches or keyrings are read or written.
+// Creates the directories.
+QProcessEnvironment isolatedEnvironment(const QString& root, const QString& platform);
 
 }  // namespace veyra::bench

@@ -65,7 +65,11 @@ int main(int argc, char** argv) {
     QCommandLineOption minimalOption(
         QStringLiteral("minimal"), QStringLiteral("The baseline program."), QStringLiteral("PATH"),
         binDir + QStringLiteral("/veyra-bench-minimal-window"));
-    parser.addOptions({runsOption, sampleOption, veyraOption, minimalOption});
+    QCommandLineOption platformOption(
+        QStringLiteral("platform"),
+        QStringLiteral("Qt platform plugin: offscreen, or xcb on a display (e.g. under xvfb-run)."),
+        QStringLiteral("NAME"), QStringLiteral("offscreen"));
+    parser.addOptions({runsOption, sampleOption, veyraOption, minimalOption, platformOption});
     parser.process(app);
 
     const int runs = std::max(1, parser.value(runsOption).toInt());
@@ -75,15 +79,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     ProbeSettings settings;
-    settings.environment = veyra::bench::isolatedEnvironment(root.path());
+    const QString platform = parser.value(platformOption);
+    settings.environment = veyra::bench::isolatedEnvironment(root.path(), platform);
     settings.sampleAfter = std::chrono::milliseconds(parser.value(sampleOption).toInt());
     const QString veyraPath = parser.value(veyraOption);
     const QString minimalPath = parser.value(minimalOption);
 
     std::printf(
-        "veyra-bench-startup: %d runs each, alternating, offscreen, memory read %lld ms "
+        "veyra-bench-startup: %d runs each, alternating, platform %s, memory read %lld ms "
         "after start\n",
-        runs, static_cast<long long>(settings.sampleAfter.count()));
+        runs, qPrintable(platform), static_cast<long long>(settings.sampleAfter.count()));
+    std::fflush(stdout);
     Series veyra;
     Series minimal;
     try {

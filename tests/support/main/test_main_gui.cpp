@@ -11,8 +11,6 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
-    // As the host does: the web-view module's browser engine needs this before the app exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Tests choose their own settings; a developer's overrides file must not leak in.
     qunsetenv("VEYRA_DEV_OVERRIDES");
     QApplication app(argc, argv);

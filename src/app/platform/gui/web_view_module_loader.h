@@ -19,10 +19,6 @@ public:
     std::unique_ptr<WebView> create(QWidget* parent) override;
 
     QString modulePath() const;
-    // Must run before the QApplication is constructed: the browser engine, loaded later from a
-    // module, needs OpenGL contexts shared across the application, else it crashes on the
-    // first view. Costs nothing until a view is made.
-    static void prepareApplication();
     static QString moduleFileName() { return QStringLiteral("libveyra_webview.so"); }
 
 private:
