@@ -92,17 +92,24 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     Series veyra;
     Series minimal;
+    Series textAndHttps;
+    const QStringList textAndHttpsArguments{QStringLiteral("--text-and-https")};
     try {
         // One discarded run of each fills the page cache and the isolated caches.
         veyra::bench::probeProgram(minimalPath, settings);
+        veyra::bench::probeProgram(minimalPath, settings, textAndHttpsArguments);
         veyra::bench::probeProgram(veyraPath, settings);
         for (int i = 0; i < runs; ++i) {
             // Alternate which goes first so that neither always runs on a warmer machine.
             if (i % 2 == 0) {
                 minimal.add(veyra::bench::probeProgram(minimalPath, settings));
+                textAndHttps.add(
+                    veyra::bench::probeProgram(minimalPath, settings, textAndHttpsArguments));
                 veyra.add(veyra::bench::probeProgram(veyraPath, settings));
             } else {
                 veyra.add(veyra::bench::probeProgram(veyraPath, settings));
+                textAndHttps.add(
+                    veyra::bench::probeProgram(minimalPath, settings, textAndHttpsArguments));
                 minimal.add(veyra::bench::probeProgram(minimalPath, settings));
             }
             std::fprintf(stderr, ".");
@@ -116,11 +123,17 @@ int main(int argc, char** argv) {
 
     std::printf("%-22s %10s %10s %10s %12s\n", "", "shown ms", "min", "max", "RSS MB");
     printRow("minimal window", minimal);
+    printRow("minimal + text + https", textAndHttps);
     printRow("veyra", veyra);
     const double startRatio = median(veyra.shownMs) / median(minimal.shownMs);
     const double memoryRatio = median(veyra.residentMb) / median(minimal.residentMb);
     std::printf("ratio veyra/minimal: start %.2f (target <= %.1f), memory %.2f (target <= %.1f)\n",
                 startRatio, kStartTarget, memoryRatio, kMemoryTarget);
+    // For reading the figures: how much of veyra's cost is its own, beyond the Chinese text and
+    // the HTTPS start-up request that any build of it has.
+    std::printf("ratio veyra/(minimal + text + https): start %.2f, memory %.2f\n",
+                median(veyra.shownMs) / median(textAndHttps.shownMs),
+                median(veyra.residentMb) / median(textAndHttps.residentMb));
     std::printf("QtWebEngine mapped in veyra: %s\n", veyra.webEngineMapped ? "yes" : "no");
     const bool met =
         startRatio <= kStartTarget && memoryRatio <= kMemoryTarget && !veyra.webEngineMapped;

@@ -63,11 +63,13 @@ void stop(QProcess& process) {
 
 }  // namespace
 
-ProbeResult probeProgram(const QString& program, const ProbeSettings& settings) {
+ProbeResult probeProgram(const QString& program, const ProbeSettings& settings,
+                         const QStringList& arguments) {
     QProcess process;
     process.setProcessEnvironment(settings.environment);
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setProgram(program);
+    process.setArguments(arguments);
 
     const steady_clock::time_point started = steady_clock::now();
     process.start(QIODevice::ReadOnly);

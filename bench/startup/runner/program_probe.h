@@ -2,6 +2,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -22,6 +23,7 @@ struct ProbeResult {
 // Starts one program that prints "veyra-bench shown <monotonic ns>" on its first frame, waits
 // for that line, samples its memory, then stops it. Throws std::runtime_error with a one-line
 // reason when the program fails to start, exits early or never reports.
-ProbeResult probeProgram(const QString& program, const ProbeSettings& settings);
+ProbeResult probeProgram(const QString& program, const ProbeSettings& settings,
+                         const QStringList& arguments = {});
 
 }  // namespace veyra::bench
