@@ -1,7 +1,9 @@
 #include "app_main.h"
 
 #include "pages/root_page.h"
+#include "platform/system/unix_quit_signals.h"
 #include "providers/app_container.h"
+#include "services/tunnel/tunnel_service_base.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -58,15 +60,34 @@ QCoro::Task<> waitForFirstFrame(QPointer<FirstFrameWatcher> watcher) {
     }
 }
 
+// Ends the app on a quit request: a running tunnel is disconnected first, so that the engine is
+// stopped and the system proxy cleared before the process goes.
+QCoro::Task<> quitAfterDisconnect(AppContainer& container) {
+    if (container.hasTunnelService()) {
+        co_await container.tunnelServiceProvider().disconnect();
+    }
+    QCoreApplication::exit(0);
+}
+
 // Keeps the container alive for the rest of the process: the application object owns it, so it
-// outlives the window and every page that reads it.
+// outlives the window and every page that reads it. SIGTERM, SIGINT and SIGHUP end the app the
+// same careful way.
 class ContainerHolder : public QObject {
 public:
     ContainerHolder(std::unique_ptr<AppContainer> container, QObject* parent)
-        : QObject(parent), m_container(std::move(container)) {}
+        : QObject(parent), m_container(std::move(container)) {
+        connect(&m_quitSignals, &UnixQuitSignals::quitRequested, this, [this] {
+            if (!m_quitting) {
+                m_quitting = true;
+                quitAfterDisconnect(*m_container);
+            }
+        });
+    }
 
 private:
     std::unique_ptr<AppContainer> m_container;
+    UnixQuitSignals m_quitSignals;
+    bool m_quitting = false;
 };
 
 void installRootPage(QWidget& window, AppContainer& container) {

@@ -46,4 +46,9 @@ QString CommandLine::required(const QString& name) const {
     return *it;
 }
 
+std::optional<QString> CommandLine::optional(const QString& name) const {
+    const auto it = m_options.constFind(name);
+    return it == m_options.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
 }  // namespace veyra::admin

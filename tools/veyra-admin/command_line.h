@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace veyra::admin {
 
 // The arguments of one command: "--name VALUE" (or "--name=VALUE") options and positionals.
@@ -16,6 +18,8 @@ public:
 
     // The value of a required option; throws UsageError when it was not given.
     QString required(const QString& name) const;
+    // The value of an optional option; absent when it was not given.
+    std::optional<QString> optional(const QString& name) const;
     const QStringList& positionals() const { return m_positionals; }
 
 private:

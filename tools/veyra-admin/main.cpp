@@ -2,6 +2,7 @@
 #include "admin_error.h"
 #include "commands.h"
 #include "relay_commands.h"
+#include "singbox_command.h"
 #include "sub_commands.h"
 
 #include <QStringList>
@@ -20,7 +21,9 @@ constexpr char kUsage[] =
     "  veyra-admin sub encrypt --salt S --email E [FILE]\n"
     "  veyra-admin sub decode --salt S --email E [--plain] [FILE]\n"
     "  veyra-admin relay encrypt --key K --iv IV PATH_AND_QUERY\n"
-    "  veyra-admin relay decrypt --key K --iv IV BODY_JSON\n";
+    "  veyra-admin relay decrypt --key K --iv IV BODY_JSON\n"
+    "  veyra-admin singbox [--mode rules|global|direct] [--tun] [--lan] [--uuid U] [--secret S]\n"
+    "      [--direct-rules FILE] [--proxy-rules FILE] [--app-routes FILE] NODES.json\n";
 
 void printError(const QString& message) {
     std::fprintf(stderr, "veyra-admin: %s\n", message.toUtf8().constData());
@@ -37,6 +40,8 @@ void dispatch(QStringList arguments) {
         runSub(arguments);
     } else if (command == QLatin1String("relay")) {
         runRelay(arguments);
+    } else if (command == QLatin1String("singbox")) {
+        runSingbox(arguments);
     } else if (command == QLatin1String("config")) {
         const QString sub = arguments.isEmpty() ? QString() : arguments.takeFirst();
         if (sub == QLatin1String("pack")) {

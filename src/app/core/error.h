@@ -21,4 +21,8 @@ private:
     QByteArray m_utf8;
 };
 
+// The message of a caught failure: an AppError's own text, another exception's what(), or
+// "未知错误" for anything else.
+QString failureMessage(std::exception_ptr failure);
+
 }  // namespace veyra

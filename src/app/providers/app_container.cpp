@@ -2,10 +2,14 @@
 
 #include "auth/auth_store.h"
 #include "config/remote_config.h"
+#include "core/error.h"
 #include "panel/adapters/panel_adapter.h"
+#include "providers/app_data_providers.h"
 #include "providers/local_ip.h"
 #include "providers/preference_keys.h"
+#include "services/tunnel/tunnel_service_base.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veyra {
@@ -14,15 +18,52 @@ AppContainer::AppContainer(std::shared_ptr<RemoteConfig> remoteConfig,
                            std::shared_ptr<AuthStore> authStore,
                            std::shared_ptr<PanelAdapter> panelAdapter,
                            std::shared_ptr<PreferencesStore> preferences, bool autostartEnabled,
-                           Platform platform)
+                           Platform platform, TunnelServiceFactory tunnelServiceFactory)
     : m_remoteConfig(std::move(remoteConfig))
     , m_authStore(std::move(authStore))
     , m_panelAdapter(std::move(panelAdapter))
     , m_preferences(std::move(preferences))
     , m_platform(std::move(platform))
-    , m_autostartEnabled(autostartEnabled) {}
+    , m_autostartEnabled(autostartEnabled)
+    , m_tunnelServiceFactory(std::move(tunnelServiceFactory)) {}
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer() {
+    if (m_tunnel.service) {
+        m_tunnel.service->dispose();
+    }
+}
+
+AuthNotifier& AppContainer::authNotifierProvider() {
+    return provide(m_session.auth,
+                   [this] { return std::make_unique<AuthNotifier>(m_authStore, m_panelAdapter); });
+}
+
+TunnelServiceBase& AppContainer::tunnelServiceProvider() {
+    if (!m_tunnel.service && !m_tunnelServiceFactory) {
+        throw AppError(QStringLiteral("连接服务不可用"));
+    }
+    return provide(m_tunnel.service, [this] { return m_tunnelServiceFactory(); });
+}
+
+Computed<TunnelStatus>& AppContainer::tunnelStatusProvider() {
+    return provide(m_tunnel.status, [this] {
+        TunnelServiceBase* service = &tunnelServiceProvider();
+        auto status =
+            std::make_unique<Computed<TunnelStatus>>([service] { return service->status(); });
+        status->watch(service);
+        return status;
+    });
+}
+
+Computed<std::optional<Server>>& AppContainer::connectedServerProvider() {
+    return provide(m_tunnel.connectedServer, [this] {
+        TunnelServiceBase* service = &tunnelServiceProvider();
+        auto server = std::make_unique<Computed<std::optional<Server>>>(
+            [service] { return service->currentServer(); });
+        server->watch(service);
+        return server;
+    });
+}
 
 StateCell<ProxyMode>& AppContainer::proxyModeProvider() {
     // Not persisted: every run starts in rules mode.
@@ -46,6 +87,133 @@ FutureValue<std::optional<QString>>& AppContainer::localIpProvider() {
     return provide(m_tunnel.localIp, [this] {
         return std::make_unique<FutureValue<std::optional<QString>>>(
             [interfaces = m_platform.networkInterfaces] { return loadLocalIp(interfaces); });
+    });
+}
+
+RulesNotifier& AppContainer::customDirectRulesProvider() {
+    return provide(m_tunnel.directRules, [this] {
+        return std::make_unique<RulesNotifier>(m_preferences, preference_keys::directRules);
+    });
+}
+
+RulesNotifier& AppContainer::customProxyRulesProvider() {
+    return provide(m_tunnel.proxyRules, [this] {
+        return std::make_unique<RulesNotifier>(m_preferences, preference_keys::proxyRules);
+    });
+}
+
+AppRoutesNotifier& AppContainer::appRoutesProvider() {
+    return provide(m_tunnel.appRoutes,
+                   [this] { return std::make_unique<AppRoutesNotifier>(m_preferences); });
+}
+
+FutureValue<QList<Server>>& AppContainer::serversProvider() {
+    // Not tied to the session: the shell prefetches after sign-in, node screens invalidate.
+    return provide(m_nodes.servers, [this] {
+        return std::make_unique<FutureValue<QList<Server>>>(
+            [adapter = m_panelAdapter, authStore = m_authStore] {
+                return loadServers(adapter, authStore);
+            });
+    });
+}
+
+StateCell<std::optional<Server>>& AppContainer::selectedServerProvider() {
+    return provide(m_nodes.selectedServer,
+                   [] { return std::make_unique<StateCell<std::optional<Server>>>(); });
+}
+
+FutureValue<std::optional<UserStat>>& AppContainer::userStatProvider() {
+    return provide(m_account.userStat, [this] {
+        return std::make_unique<FutureValue<std::optional<UserStat>>>(
+            [adapter = m_panelAdapter] { return loadUserStat(adapter); });
+    });
+}
+
+FutureValue<QList<Plan>>& AppContainer::plansProvider() {
+    return provide(m_account.plans, [this] {
+        return std::make_unique<FutureValue<QList<Plan>>>(
+            [adapter = m_panelAdapter] { return loadPlans(adapter); });
+    });
+}
+
+FutureValue<QList<CommunityLink>>& AppContainer::communityLinksProvider() {
+    return provide(m_account.communityLinks, [this] {
+        return std::make_unique<FutureValue<QList<CommunityLink>>>(
+            [adapter = m_panelAdapter] { return loadCommunityLinks(adapter); });
+    });
+}
+
+FutureValue<std::optional<Notice>>& AppContainer::announcementProvider() {
+    return provide(m_notices.announcement, [this] {
+        return std::make_unique<FutureValue<std::optional<Notice>>>(
+            [adapter = m_panelAdapter] { return loadAnnouncement(adapter); });
+    });
+}
+
+FutureValue<QList<TgNotice>>& AppContainer::tgNoticeListProvider() {
+    return provide(m_notices.tgNoticeList, [this] {
+        AuthNotifier* auth = &authNotifierProvider();
+        if (!m_session.signedIn) {
+            m_session.signedIn =
+                std::make_unique<Computed<bool>>([auth] { return auth->isSignedIn(); });
+            m_session.signedIn->watch(auth);
+            m_session.signedIn->value();
+        }
+        Computed<bool>* signedIn = m_session.signedIn.get();
+        auto list =
+            std::make_unique<FutureValue<QList<TgNotice>>>([adapter = m_panelAdapter, signedIn] {
+                return loadTgNotices(adapter, signedIn->value());
+            });
+        FutureValue<QList<TgNotice>>* target = list.get();
+        watchChanges(signedIn, target, [target] { target->invalidate(); });
+        return list;
+    });
+}
+
+TgNoticeReadNotifier& AppContainer::tgNoticeReadProvider() {
+    return provide(m_notices.tgNoticeRead,
+                   [this] { return std::make_unique<TgNoticeReadNotifier>(m_preferences); });
+}
+
+namespace {
+
+// The listed notices as the counters see them: none while loading or after a failure.
+QList<TgNotice> listedNotices(FutureValue<QList<TgNotice>>& list) {
+    return list.state() == FutureState::data ? *list.value() : QList<TgNotice>();
+}
+
+}  // namespace
+
+Computed<int>& AppContainer::unreadTgNoticeCountProvider() {
+    return provide(m_notices.unreadTgNoticeCount, [this] {
+        auto* list = &tgNoticeListProvider();
+        auto* read = &tgNoticeReadProvider();
+        auto count = std::make_unique<Computed<int>>([list, read] {
+            const QList<TgNotice> notices = listedNotices(*list);
+            return static_cast<int>(std::count_if(
+                notices.cbegin(), notices.cend(),
+                [read](const TgNotice& notice) { return !read->state().contains(notice.id()); }));
+        });
+        count->watch(list).watch(read);
+        return count;
+    });
+}
+
+Computed<std::optional<TgNotice>>& AppContainer::urgentTgNoticeProvider() {
+    return provide(m_notices.urgentTgNotice, [this] {
+        auto* list = &tgNoticeListProvider();
+        auto* read = &tgNoticeReadProvider();
+        auto urgent = std::make_unique<Computed<std::optional<TgNotice>>>(
+            [list, read]() -> std::optional<TgNotice> {
+                for (const TgNotice& notice : listedNotices(*list)) {
+                    if (notice.isUrgent() && !read->state().contains(notice.id())) {
+                        return notice;
+                    }
+                }
+                return std::nullopt;
+            });
+        urgent->watch(list).watch(read);
+        return urgent;
     });
 }
 

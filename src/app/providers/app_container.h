@@ -1,14 +1,23 @@
 #pragma once
 
+#include "panel/models/guest_config.h"
+#include "panel/models/notice.h"
+#include "panel/models/plan.h"
+#include "panel/models/server.h"
+#include "panel/models/user_stat.h"
 #include "platform/platform.h"
 #include "providers/app_enums.h"
+#include "providers/auth_notifier.h"
 #include "providers/autostart_notifier.h"
 #include "providers/provider_kinds.h"
+#include "providers/rules_notifiers.h"
 #include "providers/setting_notifiers.h"
+#include "providers/tg_notice_read_notifier.h"
 
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,9 +26,13 @@ namespace veyra {
 class AuthStore;
 class PanelAdapter;
 class RemoteConfig;
+class TunnelServiceBase;
 
 // Measured latency in milliseconds per node id; none for a failed probe.
 using ServerLatencies = QMap<qint64, std::optional<int>>;
+
+// Makes the one tunnel service on first use; startup supplies the real one, tests a stand-in.
+using TunnelServiceFactory = std::function<std::unique_ptr<TunnelServiceBase>()>;
 
 // The application's state container. Startup builds it once with the four long-lived services;
 // everything else reaches services and shared state through its providers. Each provider is
@@ -29,7 +42,7 @@ public:
     AppContainer(std::shared_ptr<RemoteConfig> remoteConfig, std::shared_ptr<AuthStore> authStore,
                  std::shared_ptr<PanelAdapter> panelAdapter,
                  std::shared_ptr<PreferencesStore> preferences, bool autostartEnabled,
-                 Platform platform);
+                 Platform platform, TunnelServiceFactory tunnelServiceFactory = {});
     ~AppContainer();
     AppContainer(const AppContainer&) = delete;
     AppContainer& operator=(const AppContainer&) = delete;
@@ -43,18 +56,42 @@ public:
     }
     const Platform& platform() const { return m_platform; }
 
-    // Tunnel and routing.
+    // The session.
+    AuthNotifier& authNotifierProvider();
+
+    // Tunnel and routing. The tunnel service is disposed when the container is torn down;
+    // without a factory it throws AppError.
+    TunnelServiceBase& tunnelServiceProvider();
+    // Whether the tunnel service has been made yet (asking for it above makes it).
+    bool hasTunnelService() const { return m_tunnel.service != nullptr; }
+    Computed<TunnelStatus>& tunnelStatusProvider();
+    Computed<std::optional<Server>>& connectedServerProvider();
     StateCell<ProxyMode>& proxyModeProvider();
     BoolSettingNotifier& tunModeProvider();
     BoolSettingNotifier& lanProxyEnabledProvider();
     FutureValue<std::optional<QString>>& localIpProvider();
+    RulesNotifier& customDirectRulesProvider();
+    RulesNotifier& customProxyRulesProvider();
+    AppRoutesNotifier& appRoutesProvider();
 
     // Nodes.
+    FutureValue<QList<Server>>& serversProvider();
     StateCell<ServerLatencies>& serverLatenciesProvider();
+    StateCell<std::optional<Server>>& selectedServerProvider();
     LastServerIdNotifier& lastServerIdProvider();
 
-    // Notices.
+    // Account, shop and notices.
+    FutureValue<std::optional<UserStat>>& userStatProvider();
+    FutureValue<QList<Plan>>& plansProvider();
+    FutureValue<QList<CommunityLink>>& communityLinksProvider();
+    FutureValue<std::optional<Notice>>& announcementProvider();
     StateCell<bool>& announcementDismissedProvider();
+    // Reloads whenever someone signs in or out; empty without a request while signed out.
+    FutureValue<QList<TgNotice>>& tgNoticeListProvider();
+    TgNoticeReadNotifier& tgNoticeReadProvider();
+    // Over the listed notices (none while the list loads or failed) and the read set.
+    Computed<int>& unreadTgNoticeCountProvider();
+    Computed<std::optional<TgNotice>>& urgentTgNoticeProvider();
 
     // Appearance and system.
     ThemeModeNotifier& themeModeProvider();
@@ -66,18 +103,41 @@ private:
     template <typename P, typename Make>
     static P& provide(std::unique_ptr<P>& slot, Make&& make);
 
+    struct SessionProviders {
+        std::unique_ptr<AuthNotifier> auth;
+        // Whether someone is signed in; changes only when that flips.
+        std::unique_ptr<Computed<bool>> signedIn;
+    };
     struct TunnelProviders {
+        std::unique_ptr<TunnelServiceBase> service;
+        std::unique_ptr<Computed<TunnelStatus>> status;
+        std::unique_ptr<Computed<std::optional<Server>>> connectedServer;
         std::unique_ptr<StateCell<ProxyMode>> proxyMode;
         std::unique_ptr<BoolSettingNotifier> tunMode;
         std::unique_ptr<BoolSettingNotifier> lanProxyEnabled;
         std::unique_ptr<FutureValue<std::optional<QString>>> localIp;
+        std::unique_ptr<RulesNotifier> directRules;
+        std::unique_ptr<RulesNotifier> proxyRules;
+        std::unique_ptr<AppRoutesNotifier> appRoutes;
     };
     struct NodeProviders {
+        std::unique_ptr<FutureValue<QList<Server>>> servers;
         std::unique_ptr<StateCell<ServerLatencies>> latencies;
+        std::unique_ptr<StateCell<std::optional<Server>>> selectedServer;
         std::unique_ptr<LastServerIdNotifier> lastServerId;
     };
+    struct AccountProviders {
+        std::unique_ptr<FutureValue<std::optional<UserStat>>> userStat;
+        std::unique_ptr<FutureValue<QList<Plan>>> plans;
+        std::unique_ptr<FutureValue<QList<CommunityLink>>> communityLinks;
+    };
     struct NoticeProviders {
+        std::unique_ptr<FutureValue<std::optional<Notice>>> announcement;
         std::unique_ptr<StateCell<bool>> announcementDismissed;
+        std::unique_ptr<FutureValue<QList<TgNotice>>> tgNoticeList;
+        std::unique_ptr<TgNoticeReadNotifier> tgNoticeRead;
+        std::unique_ptr<Computed<int>> unreadTgNoticeCount;
+        std::unique_ptr<Computed<std::optional<TgNotice>>> urgentTgNotice;
     };
     struct AppearanceProviders {
         std::unique_ptr<ThemeModeNotifier> themeMode;
@@ -92,9 +152,12 @@ private:
     std::shared_ptr<PreferencesStore> m_preferences;
     Platform m_platform;
     bool m_autostartEnabled;
+    TunnelServiceFactory m_tunnelServiceFactory;
 
+    SessionProviders m_session;
     TunnelProviders m_tunnel;
     NodeProviders m_nodes;
+    AccountProviders m_account;
     NoticeProviders m_notices;
     AppearanceProviders m_appearance;
 };

@@ -1,5 +1,7 @@
 #include "providers/future_value.h"
 
+#include "core/error.h"
+
 #include <QMetaMethod>
 
 namespace veyra {
@@ -7,15 +9,7 @@ namespace veyra {
 FutureValueBase::~FutureValueBase() = default;
 
 QString FutureValueBase::describeFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppError& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
+    return failureMessage(std::move(failure));
 }
 
 void FutureValueBase::connectNotify(const QMetaMethod& signal) {

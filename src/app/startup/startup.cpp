@@ -1,7 +1,12 @@
 #include "startup/startup.h"
 
 #include "auth/auth_store.h"
+#include "core/error.h"
 #include "panel/adapters/vexl_adapter.h"
+#include "services/system_proxy/crash_journal.h"
+#include "services/system_proxy/journaled_system_proxy.h"
+#include "services/system_proxy/proxy_tool_environment.h"
+#include "services/tunnel/tunnel_service.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -49,6 +54,24 @@ StartupServices prepareServices(const Platform& platform, const StartupOptions& 
     return services;
 }
 
+// The one tunnel service, made when something first asks for it: the engine, the system proxy
+// of this desktop and the crash journal that lets the next start undo a killed run.
+TunnelServiceFactory makeTunnelServiceFactory(const Platform& platform) {
+    return [launcher = platform.processLauncher,
+            connector = platform.tcpConnector]() -> std::unique_ptr<TunnelServiceBase> {
+        if (!launcher || !connector) {
+            throw AppError(u"连接服务不可用"_s);
+        }
+        TunnelServiceDependencies dependencies;
+        dependencies.processLauncher = launcher;
+        dependencies.tcpConnector = connector;
+        dependencies.systemProxy =
+            JournaledSystemProxy::forSystem(*launcher, ProxyToolEnvironment::fromThisSystem());
+        dependencies.crashJournal = std::make_shared<CrashJournal>();
+        return std::make_unique<TunnelService>(std::move(dependencies));
+    };
+}
+
 // The steps after it: the panel base address, the adapter and the container.
 std::unique_ptr<AppContainer> finishStartup(StartupServices services, Platform platform) {
     const QString baseUrl = choosePanelBaseUrl(*services.remoteConfig, services.defaultPanelDomain);
@@ -56,7 +79,8 @@ std::unique_ptr<AppContainer> finishStartup(StartupServices services, Platform p
         std::make_shared<VexlAdapter>(services.authStore, baseUrl, services.remoteConfig);
     return std::make_unique<AppContainer>(
         std::move(services.remoteConfig), std::move(services.authStore), std::move(panelAdapter),
-        std::move(services.preferences), services.autostartEnabled, std::move(platform));
+        std::move(services.preferences), services.autostartEnabled, platform,
+        makeTunnelServiceFactory(platform));
 }
 
 }  // namespace
@@ -105,6 +129,11 @@ QCoro::Task<std::unique_ptr<AppContainer>> runStartup(Platform platform, Startup
         co_await options.afterWindowShown();
     }
     StartupServices services = prepareServices(platform, options);
+    if (platform.processLauncher) {
+        // A killed run may have left the system proxy pointing at an engine that is gone: undo
+        // that before anything else can connect.
+        co_await CrashJournal::recover(QString(), *platform.processLauncher);
+    }
     co_await services.remoteConfig->load();
     co_return finishStartup(std::move(services), std::move(platform));
 }

@@ -129,6 +129,8 @@ TEST_F(DemoBackendTest, PaymentPagesMarkTheOrderPaidAndReturnToARecognisedAddres
         relayClient()->send(relayRequest("GET", QStringLiteral("/api/v1/order?token=") + token())));
     EXPECT_EQ(orders.json["data"][0]["shop"], "高级套餐 · 月付");
     EXPECT_EQ(orders.json["data"][0]["status"], "active");
+    // The paid order is listed under the trade number the purchase answered.
+    EXPECT_EQ(orders.json["data"][0]["id"], purchase.json["trade_no"]);
 }
 
 TEST_F(DemoBackendTest, ARestartKeepsKeysSessionsAndBalance) {
@@ -153,6 +155,10 @@ struct FaultCase {
     int expectedStatus;  // 0: the call fails without an answer
     Json expectedBody;   // the body the caller sees (decoded by the relay step)
 };
+
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+    *out << fault.name;
+}
 
 class ScriptedFaultTest : public DemoBackendTest,
                           public ::testing::WithParamInterface<FaultCase> {};

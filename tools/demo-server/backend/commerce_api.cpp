@@ -82,6 +82,8 @@ PanelAnswer CommerceApi::webPurchase(const PanelCall& call, const DemoAccount& a
                                                          entry->item->priceFen, channel);
     Json body = succeeded(QStringLiteral("订单已创建，请在支付页面完成付款"));
     body["url"] = toStdString(paymentPageUrl(payment));
+    // The order list names the paid order by this number, so the client can look it up.
+    body["trade_no"] = payment.id;
     return {200, body};
 }
 
@@ -122,7 +124,8 @@ PanelAnswer CommerceApi::orders(const DemoAccount& account) const {
     Json list = Json::array();
     for (const DemoPurchase* purchase : m_context.ledger.bought(account.id)) {
         const bool expired = purchase->expiresAt != 0 && purchase->expiresAt <= now;
-        list.push_back({{"id", purchase->id},
+        const Json id = purchase->tradeNo.empty() ? Json(purchase->id) : Json(purchase->tradeNo);
+        list.push_back({{"id", id},
                         {"shop", purchase->shopName},
                         {"total", toStdString(yuanText(purchase->priceFen))},
                         {"status", expired ? "expired" : "active"},

@@ -52,6 +52,9 @@ struct DemoPurchase {
     bool active = false;
     int64_t activatedAt = 0;  // 0 while waiting
     int64_t expiresAt = 0;    // 0 while waiting
+    // The payment's trade number, the order's id in the order list; empty for purchases made
+    // before trade numbers existed, which are listed under their id.
+    std::string tradeNo;
 };
 
 // A payment started on a payment page (a web purchase or a top-up).
@@ -98,7 +101,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DemoAccount, id, email, password
                                                 lastSwitch, createdAt, tokenHashes)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DemoPurchase, id, accountId, itemId, shopName,
                                                 planClass, deviceLimit, planDays, planTraffic,
-                                                priceFen, boughtAt, active, activatedAt, expiresAt)
+                                                priceFen, boughtAt, active, activatedAt, expiresAt,
+                                                tradeNo)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DemoPayment, id, kind, accountId, itemId, amountFen,
                                                 channel, paid, createdAt)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DemoTicketMessage, id, userId, content, createdAt)

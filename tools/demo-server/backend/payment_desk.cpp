@@ -47,7 +47,7 @@ QString PaymentDesk::complete(const QString& paymentId) {
         if (!entry) {
             return QStringLiteral("商品不存在");
         }
-        deliverPlan(*account, *entry->plan, *entry->item);
+        deliverPlan(*account, *entry->plan, *entry->item, payment->id);
     }
     payment->paid = true;
     m_store.save();
@@ -60,15 +60,17 @@ PaymentDesk::Outcome PaymentDesk::payFromWallet(DemoAccount& account, const Cata
         return {false, QStringLiteral("余额不足，请先充值")};
     }
     account.balanceFen -= item.priceFen;
-    const bool inUse = deliverPlan(account, plan, item);
+    const bool inUse = deliverPlan(account, plan, item, toStdString(randomHex(12)));
     m_store.save();
     return {true, inUse ? QStringLiteral("购买成功，套餐已生效")
                         : QStringLiteral("购买成功，套餐已放入背包")};
 }
 
 bool PaymentDesk::deliverPlan(DemoAccount& account, const CatalogPlan& plan,
-                              const CatalogItem& item) {
-    const bool inUse = m_ledger.buy(account, plan, item).active;
+                              const CatalogItem& item, const std::string& tradeNo) {
+    DemoPurchase& purchase = m_ledger.buy(account, plan, item);
+    purchase.tradeNo = tradeNo;
+    const bool inUse = purchase.active;
     if (DemoAccount* inviter = m_store.accountById(account.invitedBy)) {
         const int64_t commission = item.priceFen * kCommissionPercent / 100;
         inviter->commissionFen += commission;

@@ -28,8 +28,9 @@ public:
     Outcome payFromWallet(DemoAccount& account, const CatalogPlan& plan, const CatalogItem& item);
 
 private:
-    // Returns whether the plan went into use at once.
-    bool deliverPlan(DemoAccount& account, const CatalogPlan& plan, const CatalogItem& item);
+    // Returns whether the plan went into use at once. The order is listed under tradeNo.
+    bool deliverPlan(DemoAccount& account, const CatalogPlan& plan, const CatalogItem& item,
+                     const std::string& tradeNo);
 
     DemoStore& m_store;
     PlanLedger& m_ledger;

@@ -110,8 +110,9 @@ QString PlanLedger::switchTo(DemoAccount& account, int64_t purchaseId) {
     }
     const int64_t now = DemoStore::now();
     if (DemoPurchase* current = active(account.id)) {
+        const bool stillInForce = inForce(*current, now);  // asked before it stops being active
         current->active = false;
-        if (inForce(*current, now)) {
+        if (stillInForce) {
             // Put away: it waits again with what it has left.
             const int64_t used = account.uploadBytes + account.downloadBytes;
             current->planDays = (current->expiresAt - now + kDay - 1) / kDay;

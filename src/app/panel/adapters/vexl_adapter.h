@@ -130,6 +130,9 @@ private:
     std::optional<Json> m_loginData;
     QMap<qint64, QMap<SubscriptionPeriod, qint64>> m_planShopIds;
     QMap<qint64, QMap<SubscriptionPeriod, double>> m_planPrices;
+    // Order reference → the trade number the panel gave its web purchase; the order list names
+    // orders by trade number, while the payment screens poll with the reference.
+    QMap<QString, QString> m_tradeNumbers;
     std::optional<QString> m_lastSubscription;
     std::optional<QString> m_lastSubscriptionError;
     std::optional<QString> m_subscribeToken;

@@ -60,6 +60,7 @@ void VexlAdapter::onLogout() {
     m_subscribeToken.reset();
     m_loginData.reset();
     m_loginEmail.reset();
+    m_tradeNumbers.clear();
 }
 
 QCoro::Task<> VexlAdapter::registerAccount(RegisterParams params) {

@@ -303,6 +303,9 @@ QCoro::Task<PayResult> VexlAdapter::checkout(QString reference, qint64 methodId)
             address = looseString(read, "data");
         }
         address = address.trimmed();
+        if (const QString tradeNo = looseString(read, "trade_no"); !tradeNo.isEmpty()) {
+            m_tradeNumbers.insert(reference, tradeNo);
+        }
         if (address.startsWith(QStringLiteral("http"))) {
             co_return PayResult(PayResult::paymentPage, address);
         }
@@ -351,6 +354,7 @@ QString VexlAdapter::orderIdText(const JsonRead& read) {
 }
 
 QCoro::Task<OrderStatus> VexlAdapter::checkOrderStatus(QString orderId) {
+    const QString wanted = m_tradeNumbers.value(orderId, orderId);
     try {
         const Json body = co_await getJson(QStringLiteral("/api/v1/order"), true);
         assertRet(body);
@@ -359,7 +363,7 @@ QCoro::Task<OrderStatus> VexlAdapter::checkOrderStatus(QString orderId) {
         if (data != nullptr) {
             for (const Json& element : *data) {
                 const JsonRead read(element, QStringLiteral("Order"));
-                if (orderIdText(read) == orderId) {
+                if (orderIdText(read) == wanted) {
                     co_return looseString(read, "status") == u"active" ? OrderStatus::paid
                                                                        : OrderStatus::pending;
                 }

@@ -1,6 +1,7 @@
 #include "panel/subscription/subscription_retrieval.h"
 
 #include "config/build_settings.h"
+#include "core/error.h"
 #include "panel/subscription/subscription_cipher.h"
 #include "panel/subscription/subscription_error.h"
 
@@ -9,18 +10,6 @@ namespace {
 
 bool isEncrypted(const HttpResponse& response) {
     return headerValue(response.headers, "x-nimbo-encrypt").trimmed() == "aes-128-cbc";
-}
-
-QString messageOf(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppError& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
 }
 
 }  // namespace
@@ -39,7 +28,7 @@ SubscriptionOutcome SubscriptionOutcome::succeeded(QString text) {
 SubscriptionOutcome SubscriptionOutcome::failed(std::exception_ptr failure,
                                                 const std::optional<QString>& lastGood) {
     SubscriptionOutcome outcome;
-    outcome.error = messageOf(failure);
+    outcome.error = failureMessage(failure);
     outcome.failure = std::move(failure);
     if (lastGood && !lastGood->isEmpty()) {
         outcome.text = lastGood;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "components/modal_overlay.h"
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace veyra {
+
+// A modal sheet that slides up from the bottom of the window: a drag handle, rounded top
+// corners, an optional title with a close button, and content up to a fraction of the window's
+// height.
+class BottomSheet : public ModalOverlay {
+    Q_OBJECT
+public:
+    explicit BottomSheet(QWidget* anchor, const QString& title = {});
+
+    // The sheet takes the content over.
+    void setContent(QWidget* content);
+    void setMaxHeightFraction(double fraction);
+    double maxHeightFraction() const { return m_maxHeightFraction; }
+    QToolButton* closeButton() const { return m_close; }
+    QWidget* sheetPanel() const { return panel(); }
+
+protected:
+    QRect panelGeometry(qreal progress) const override;
+
+private:
+    QVBoxLayout* m_body;
+    QLabel* m_title;
+    QToolButton* m_close;
+    QWidget* m_content = nullptr;
+    double m_maxHeightFraction = 0.85;
+};
+
+}  // namespace veyra

@@ -1,0 +1,278 @@
+#include "providers/auth_notifier.h"
+
+#include "auth/auth_store.h"
+#include "core/error.h"
+#include "panel/adapters/panel_adapter.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
+namespace veyra {
+namespace {
+
+struct AccountRecords {
+    std::optional<UserInfo> user;
+    std::optional<SubscribeInfo> subscribe;
+    std::optional<BackpackResult> backpack;
+};
+
+// Account and plan state requested together; both must succeed. With withBackpack the backpack
+// is asked for alongside, and its failure only means there is none.
+QCoro::Task<AccountRecords> fetchAccount(std::shared_ptr<PanelAdapter> adapter, bool withBackpack) {
+    // All requests start before the first is awaited, and each is awaited even after another
+    // failed, so none outlives this frame.
+    auto userTask = adapter->getUserInfo();
+    auto subscribeTask = adapter->getSubscribeInfo();
+    std::optional<QCoro::Task<BackpackResult>> backpackTask;
+    if (withBackpack) {
+        backpackTask.emplace(adapter->getBackpack());
+    }
+    AccountRecords records;
+    std::exception_ptr failure;
+    try {
+        records.user.emplace(co_await userTask);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        records.subscribe.emplace(co_await subscribeTask);
+    } catch (...) {
+        if (!failure) {
+            failure = std::current_exception();
+        }
+    }
+    if (backpackTask) {
+        try {
+            records.backpack.emplace(co_await *backpackTask);
+        } catch (...) {
+            records.backpack.reset();
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return records;
+}
+
+// Fills the adapter's last subscription text ahead of the node list; the outcome is ignored.
+QCoro::Task<> prefetchSubscription(std::shared_ptr<PanelAdapter> adapter) {
+    try {
+        co_await adapter->getEncryptedSubscription();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+AuthState AuthState::signedOut() {
+    return AuthState{};
+}
+
+AuthState AuthState::bareSignedIn() {
+    return AuthState{true, std::nullopt, std::nullopt, true};
+}
+
+AuthNotifier::AuthNotifier(std::shared_ptr<AuthStore> authStore,
+                           std::shared_ptr<PanelAdapter> panelAdapter, QObject* parent)
+    : ProviderBase(parent)
+    , m_authStore(std::move(authStore))
+    , m_panelAdapter(std::move(panelAdapter)) {}
+
+AuthNotifier::~AuthNotifier() = default;
+
+FutureState AuthNotifier::state() {
+    ensureBuilt();
+    return m_state;
+}
+
+SessionPhase AuthNotifier::phase() {
+    switch (state()) {
+        case FutureState::loading:
+            return SessionPhase::loading;
+        case FutureState::error:
+            return SessionPhase::error;
+        case FutureState::data:
+            break;
+    }
+    return m_value && m_value->isLoggedIn ? SessionPhase::signedIn : SessionPhase::signedOut;
+}
+
+const std::optional<AuthState>& AuthNotifier::value() {
+    ensureBuilt();
+    return m_value;
+}
+
+const std::optional<QString>& AuthNotifier::error() {
+    ensureBuilt();
+    return m_error;
+}
+
+bool AuthNotifier::isSignedIn() {
+    return phase() == SessionPhase::signedIn;
+}
+
+QCoro::Task<AuthState> AuthNotifier::future() {
+    const QPointer<AuthNotifier> guard(this);
+    ensureBuilt();
+    while (m_state == FutureState::loading) {
+        co_await qCoro(this, &AuthNotifier::settled);
+        if (!guard) {
+            throw AppError(QStringLiteral("数据已释放"));
+        }
+    }
+    if (m_state == FutureState::error) {
+        throw AppError(m_error.value_or(QString()));
+    }
+    co_return AuthState(*m_value);
+}
+
+void AuthNotifier::ensureBuilt() {
+    if (m_built) {
+        return;
+    }
+    m_built = true;
+    build(m_generation);
+}
+
+QCoro::Task<> AuthNotifier::build(quint64 generation) {
+    const QPointer<AuthNotifier> guard(this);
+    const auto authStore = m_authStore;
+    const auto adapter = m_panelAdapter;
+
+    bool loggedIn = false;
+    try {
+        loggedIn = co_await authStore->isLoggedIn();
+    } catch (...) {
+        // An unreadable store reads as no sign-in.
+        loggedIn = false;
+    }
+    std::optional<AuthState> result;
+    if (!loggedIn) {
+        result = AuthState::signedOut();
+    } else {
+        try {
+            const AccountRecords records = co_await fetchAccount(adapter, false);
+            co_await authStore->saveEmail(records.user->email());
+            co_await authStore->cacheAuthState(*records.user, *records.subscribe);
+            co_await authStore->refreshLoginExpiry();
+            result = AuthState{true, records.user, records.subscribe, false};
+        } catch (...) {
+            // Off-line start: fall back to what the last successful fetch cached.
+            result.reset();
+        }
+        if (!result) {
+            CachedAuthState cached;
+            try {
+                cached = co_await authStore->getCachedAuthState();
+            } catch (...) {
+                cached = CachedAuthState{};
+            }
+            result = cached.user ? AuthState{true, std::move(cached.user),
+                                             std::move(cached.subscribe), true}
+                                 : AuthState::bareSignedIn();
+        }
+    }
+    if (!guard || generation != m_generation) {
+        co_return;
+    }
+    setData(std::move(*result));
+}
+
+QCoro::Task<AuthState> AuthNotifier::_fetchAndCache() {
+    const auto authStore = m_authStore;
+    const auto adapter = m_panelAdapter;
+    AccountRecords records = co_await fetchAccount(adapter, true);
+    UserInfo user = *records.user;
+    if (records.backpack && records.backpack->active() &&
+        !records.backpack->active()->shopName().isEmpty()) {
+        user = user.copyWith(records.backpack->active()->shopName());
+    }
+    co_await authStore->cacheAuthState(user, *records.subscribe);
+    co_await authStore->refreshLoginExpiry();
+    prefetchSubscription(adapter);
+    co_return AuthState{true, std::move(user), std::move(records.subscribe), false};
+}
+
+QCoro::Task<> AuthNotifier::login(QString email, QString password) {
+    const QPointer<AuthNotifier> guard(this);
+    const auto adapter = m_panelAdapter;
+    m_built = true;
+    const quint64 generation = ++m_generation;
+    setLoading();
+    std::exception_ptr failure;
+    std::optional<AuthState> result;
+    try {
+        co_await adapter->login(std::move(email), std::move(password));
+        result.emplace(co_await _fetchAndCache());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (guard && generation == m_generation) {
+        if (failure) {
+            setError(failureMessage(failure));
+        } else {
+            setData(std::move(*result));
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<> AuthNotifier::logout() {
+    const QPointer<AuthNotifier> guard(this);
+    const auto authStore = m_authStore;
+    m_built = true;
+    const quint64 generation = ++m_generation;
+    m_panelAdapter->onLogout();
+    co_await authStore->logout();
+    if (guard && generation == m_generation) {
+        setData(AuthState::signedOut());
+    }
+}
+
+QCoro::Task<> AuthNotifier::refresh() {
+    const QPointer<AuthNotifier> guard(this);
+    ensureBuilt();
+    const std::optional<AuthState> previous = m_state == FutureState::data ? m_value : std::nullopt;
+    std::optional<AuthState> result;
+    try {
+        result.emplace(co_await _fetchAndCache());
+    } catch (...) {
+        // The previous data stays; screens keep what they show.
+        result.reset();
+    }
+    if (!guard) {
+        co_return;
+    }
+    if (result) {
+        setData(std::move(*result));
+    } else if (previous) {
+        setData(*previous);
+    }
+}
+
+void AuthNotifier::setLoading() {
+    m_state = FutureState::loading;
+    m_error.reset();
+    Q_EMIT changed();
+}
+
+void AuthNotifier::setData(AuthState state) {
+    m_state = FutureState::data;
+    m_value = std::move(state);
+    m_error.reset();
+    Q_EMIT changed();
+    Q_EMIT settled();
+}
+
+void AuthNotifier::setError(QString message) {
+    m_state = FutureState::error;
+    m_error = std::move(message);
+    Q_EMIT changed();
+    Q_EMIT settled();
+}
+
+}  // namespace veyra

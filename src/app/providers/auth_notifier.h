@@ -1,0 +1,98 @@
+#pragma once
+
+#include "panel/models/subscribe_info.h"
+#include "panel/models/user_info.h"
+#include "providers/future_value.h"
+#include "providers/provider_base.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace veyra {
+
+class AuthStore;
+class PanelAdapter;
+
+// The session value: who is signed in and the records last fetched for them.
+struct AuthState {
+    bool isLoggedIn = false;
+    std::optional<UserInfo> user;
+    std::optional<SubscribeInfo> subscribe;
+    // The records come from the cache because the panel could not be read.
+    bool fromCache = false;
+
+    // Nobody signed in.
+    static AuthState signedOut();
+    // Signed in from a stored token, with no records to show yet.
+    static AuthState bareSignedIn();
+
+    bool operator==(const AuthState&) const = default;
+};
+
+// What the router switches on.
+enum class SessionPhase {
+    loading,    // the first state is still being worked out, or a sign-in runs
+    signedOut,  // data: nobody signed in
+    signedIn,   // data: a signed-in AuthState (records may be absent or cached)
+    error,      // the last sign-in failed; error() has its text
+};
+
+// Holds the session. The first read runs build(); after that only login, logout and refresh
+// change it. Every change emits changed().
+class AuthNotifier : public ProviderBase {
+    Q_OBJECT
+public:
+    AuthNotifier(std::shared_ptr<AuthStore> authStore, std::shared_ptr<PanelAdapter> panelAdapter,
+                 QObject* parent = nullptr);
+    ~AuthNotifier() override;
+
+    // Reading any of these starts build() on first use.
+    FutureState state();
+    SessionPhase phase();
+    // The latest data; only meaningful in the data state.
+    const std::optional<AuthState>& value();
+    // The failed sign-in's text in the error state.
+    const std::optional<QString>& error();
+    // Signed in with data in hand (false while loading or after an error).
+    bool isSignedIn();
+
+    // Waits for the current state to settle: the data, or throws AppError with the error text.
+    QCoro::Task<AuthState> future();
+
+    // Signs in and loads the account. On failure the provider holds the error and the error is
+    // thrown to the caller as well.
+    QCoro::Task<> login(QString email, QString password);
+    // Signs out: the adapter's per-account values, then the stored credentials and caches.
+    QCoro::Task<> logout();
+    // Reloads the account. A failure keeps the previous data and is not thrown.
+    QCoro::Task<> refresh();
+
+Q_SIGNALS:
+    // The state left loading (data or error).
+    void settled();
+
+private:
+    void ensureBuilt();
+    QCoro::Task<> build(quint64 generation);
+    // Account, plan state and backpack, cached; the backpack's plan name as the level name.
+    QCoro::Task<AuthState> _fetchAndCache();
+
+    // Each sets the state and notifies.
+    void setLoading();
+    void setData(AuthState state);
+    void setError(QString message);
+
+    std::shared_ptr<AuthStore> m_authStore;
+    std::shared_ptr<PanelAdapter> m_panelAdapter;
+    bool m_built = false;
+    // Bumped by login and logout, so a slow first build cannot overwrite what they set.
+    quint64 m_generation = 0;
+    FutureState m_state = FutureState::loading;
+    std::optional<AuthState> m_value;
+    std::optional<QString> m_error;
+};
+
+}  // namespace veyra

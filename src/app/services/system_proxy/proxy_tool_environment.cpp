@@ -1,0 +1,39 @@
+#include "services/system_proxy/proxy_tool_environment.h"
+
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace veyra {
+
+ProxyToolEnvironment ProxyToolEnvironment::fromThisSystem() {
+    ProxyToolEnvironment environment;
+#if defined(Q_OS_MACOS)
+    environment.system = System::MacOS;
+#elif defined(Q_OS_LINUX)
+    environment.system = System::Linux;
+#endif
+    environment.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    environment.searchPath = qEnvironmentVariable("PATH");
+    return environment;
+}
+
+QString ProxyToolEnvironment::findTool(const QString& name) const {
+    // An empty entry would mean the working directory; never look there for a tool.
+    const QStringList directories = searchPath.split(u':', Qt::SkipEmptyParts);
+    if (directories.isEmpty()) {
+        return {};
+    }
+    return QStandardPaths::findExecutable(name, directories);
+}
+
+bool ProxyToolEnvironment::isKdeDesktop() const {
+    const QStringList desktops = currentDesktop.split(u':', Qt::SkipEmptyParts);
+    for (const QString& desktop : desktops) {
+        if (desktop.compare(QLatin1String("KDE"), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace veyra

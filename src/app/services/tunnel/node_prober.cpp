@@ -1,0 +1,65 @@
+#include "services/tunnel/node_prober.h"
+
+#include "platform/tcp_connector.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace veyra {
+
+QList<Server> rankProbedNodes(QList<ProbedNode> probed, qsizetype limit) {
+    std::stable_sort(probed.begin(), probed.end(),
+                     [](const ProbedNode& left, const ProbedNode& right) {
+                         if (left.latency && right.latency) {
+                             return *left.latency < *right.latency;
+                         }
+                         return left.latency.has_value() && !right.latency.has_value();
+                     });
+    QList<Server> ranked;
+    for (const ProbedNode& node : probed) {
+        if (ranked.size() >= limit) {
+            break;
+        }
+        ranked.append(node.server);
+    }
+    return ranked;
+}
+
+NodeProber::NodeProber(std::shared_ptr<TcpConnector> connector, std::chrono::milliseconds timeout)
+    : m_connector(std::move(connector)), m_timeout(timeout) {}
+
+QCoro::Task<QList<ProbedNode>> NodeProber::probeAll(QList<Server> servers) const {
+    // Tasks start running when created, so all probes are under way before the first await.
+    std::vector<QCoro::Task<std::optional<std::chrono::milliseconds>>> running;
+    running.reserve(servers.size());
+    for (const Server& server : servers) {
+        running.push_back(probe(server));
+    }
+    QList<ProbedNode> probed;
+    probed.reserve(servers.size());
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        const auto latency = co_await std::move(running[static_cast<size_t>(i)]);
+        probed.append(ProbedNode{servers[i], latency});
+    }
+    co_return probed;
+}
+
+QCoro::Task<std::optional<std::chrono::milliseconds>> NodeProber::probe(Server server) const {
+    if (server.port() <= 0 || server.port() > 65535 || server.host().isEmpty()) {
+        co_return std::nullopt;
+    }
+    // Keep the connector alive even if the prober goes away mid-probe.
+    const std::shared_ptr<TcpConnector> connector = m_connector;
+    try {
+        const TcpConnectResult result = co_await connector->connect(
+            server.host(), static_cast<quint16>(server.port()), m_timeout);
+        if (result.connected) {
+            co_return result.elapsed;
+        }
+    } catch (...) {
+        // A probe that cannot be made is an unreachable node.
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace veyra

@@ -1,0 +1,91 @@
+#include "services/tunnel/traffic_reader.h"
+
+#include "core/json.h"
+#include "net/http_client.h"
+
+#include <cmath>
+
+namespace veyra {
+
+namespace {
+
+qint64 integerOf(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number()) {
+        return 0;
+    }
+    if (found->is_number_float()) {
+        const double value = std::trunc(found->get<double>());
+        return std::isfinite(value) ? static_cast<qint64>(value) : 0;
+    }
+    return found->is_number_unsigned() ? static_cast<qint64>(found->get<quint64>())
+                                       : found->get<qint64>();
+}
+
+}  // namespace
+
+TrafficReader::TrafficReader(QObject* parent) : QObject(parent) {}
+
+TrafficReader::~TrafficReader() {
+    stop();
+}
+
+void TrafficReader::start(const QUrl& url, const QByteArray& authorization,
+                          std::chrono::milliseconds connectTimeout) {
+    stop();
+    HttpClientOptions options;
+    options.connectTimeout = connectTimeout;
+    options.proxy = ProxyChoice::none();
+    m_client = std::make_unique<HttpClient>(options);
+    HttpRequest request;
+    request.url = url;
+    request.headers.append({QByteArray("Authorization"), authorization});
+    m_opened = false;
+    m_stream = m_client->streamLines(request);
+    connect(m_stream.get(), &HttpLineStream::opened, this, [this] { m_opened = true; });
+    connect(m_stream.get(), &HttpLineStream::line, this, &TrafficReader::onLine);
+    connect(m_stream.get(), &HttpLineStream::failed, this, &TrafficReader::onFailed);
+    connect(m_stream.get(), &HttpLineStream::finished, this, [this] {
+        if (m_opened) {
+            Q_EMIT interrupted();
+        }
+    });
+}
+
+void TrafficReader::stop() {
+    if (m_stream) {
+        m_stream->disconnect(this);
+        m_stream->abort();
+        m_stream.reset();
+    }
+    // Destroying the client closes its connections.
+    m_client.reset();
+}
+
+std::optional<TrafficSample> TrafficReader::parseLine(const QByteArray& line) {
+    const Json object =
+        Json::parse(line.constData(), line.constData() + line.size(), nullptr, false);
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    return TrafficSample{integerOf(object, "up"), integerOf(object, "down")};
+}
+
+void TrafficReader::onLine(const QByteArray& line) {
+    if (line.trimmed().isEmpty()) {
+        return;
+    }
+    if (const auto sample = parseLine(line)) {
+        Q_EMIT sampled(sample->up, sample->down);
+    }
+}
+
+void TrafficReader::onFailed(const HttpError& error) {
+    if (m_opened) {
+        Q_EMIT interrupted();
+    } else {
+        Q_EMIT openFailed(error.message());
+    }
+}
+
+}  // namespace veyra

@@ -1,0 +1,62 @@
+#include "session_fixture.h"
+
+#include "auth/auth_store.h"
+#include "config/remote_config.h"
+#include "panel/adapters/vexl_adapter.h"
+#include "platform/memory/memory_preferences_store.h"
+#include "platform/memory/memory_secure_store.h"
+#include "providers/auth_notifier.h"
+#include "support/coro_test.h"
+
+namespace veyra {
+
+SessionTest::SessionTest() {
+    m_backend = std::make_unique<demo::DemoBackend>();
+    m_backend->start(m_stateDir.path());
+    BuildSettings settings = BuildSettings::compiled();
+    const QString error = settings.applyOverridesFile(m_backend->overridesFile());
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    BuildSettings::setCurrent(settings);
+    m_preferences = std::make_shared<MemoryPreferencesStore>();
+    m_authStore = std::make_shared<AuthStore>(std::make_shared<MemorySecureStore>(), m_preferences);
+}
+
+SessionTest::~SessionTest() {
+    BuildSettings::setCurrent(m_savedSettings);
+}
+
+std::shared_ptr<VexlAdapter> SessionTest::makeAdapter() const {
+    auto remoteConfig = std::make_shared<RemoteConfig>(
+        RemoteConfig::Options::fromBuildSettings(BuildSettings::current()));
+    return std::make_shared<VexlAdapter>(
+        m_authStore, QStringLiteral("https://") + m_backend->addresses().relayDomain(),
+        remoteConfig);
+}
+
+std::unique_ptr<AuthNotifier> SessionTest::makeNotifier(
+    std::shared_ptr<VexlAdapter> adapter) const {
+    return std::make_unique<AuthNotifier>(m_authStore, std::move(adapter));
+}
+
+void SessionTest::signInOnce() const {
+    const auto notifier = makeNotifier(makeAdapter());
+    await(notifier->login(m_backend->demoEmail(), m_backend->demoPassword()));
+}
+
+void SessionTest::setFault(const QString& path, demo::DemoFault fault) const {
+    m_backend->setFault(path, std::move(fault));
+}
+
+demo::DemoFault SessionTest::answering(Json body) {
+    demo::DemoFault fault;
+    fault.replacement = std::move(body);
+    return fault;
+}
+
+demo::DemoFault SessionTest::unavailable() {
+    demo::DemoFault fault;
+    fault.status = 503;
+    return fault;
+}
+
+}  // namespace veyra

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "backend/demo_backend.h"
+#include "config/build_settings.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veyra {
+
+class AuthNotifier;
+class AuthStore;
+class MemoryPreferencesStore;
+class VexlAdapter;
+
+// The demo backend in-process over HTTPS (through its relay, as startup picks by default) and
+// stores that outlive a simulated restart.
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest();
+    ~SessionTest() override;
+
+    // A fresh adapter over the same stores, as after a restart.
+    std::shared_ptr<VexlAdapter> makeAdapter() const;
+    std::unique_ptr<AuthNotifier> makeNotifier(std::shared_ptr<VexlAdapter> adapter) const;
+    // Signs the demo account in through a first run, leaving its token and caches behind.
+    void signInOnce() const;
+    void setFault(const QString& path, demo::DemoFault fault) const;
+    static demo::DemoFault answering(Json body);
+    static demo::DemoFault unavailable();
+
+    BuildSettings m_savedSettings = BuildSettings::current();
+    QTemporaryDir m_stateDir;
+    std::unique_ptr<demo::DemoBackend> m_backend;
+    std::shared_ptr<MemoryPreferencesStore> m_preferences;
+    std::shared_ptr<AuthStore> m_authStore;
+};
+
+}  // namespace veyra

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "panel/models/server.h"
+#include "providers/app_enums.h"
+#include "services/system_proxy/system_proxy.h"
+#include "services/tunnel/tunnel_service.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veyra {
+
+class CrashJournal;
+
+// A shadowsocks node on host:port (what the engine stand-in accepts without TLS).
+Server testNode(qint64 id, const QString& host, quint16 port);
+
+// Records what the service asked of the system proxy, in order.
+class RecordingSystemProxy : public SystemProxy {
+public:
+    QCoro::Task<void> apply(QString host, int port) override;
+    QCoro::Task<void> clear() override;
+
+    QStringList calls;
+};
+
+// The permission bits of a file (-1 when it cannot be read).
+int fileMode(const QString& path);
+
+// Whether a process with this id still exists (a reaped child does not).
+bool processExists(qint64 pid);
+
+// A service whose executable directory holds a `sing-box`: the engine stand-in, or a small
+// script for behaviour the stand-in does not have. Waits are shortened where the production
+// ones are long.
+class TunnelTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the service (after the engine has been chosen); records every status it passes.
+    TunnelService& makeService();
+    void useStandinEngine();
+    // A shell script as the engine: records its pid, prints lines to stderr, then sleeps.
+    void useScriptEngine(const QStringList& stderrLines);
+    void setFault(const QByteArray& fault);
+
+    QCoro::Task<> connectTo(const Server& server);
+    // The pids of the engines started so far.
+    QList<qint64> enginePids() const;
+    // Waits until the engine's ports are free again, so tests do not disturb each other.
+    static void waitForEnginePortsFree();
+
+    QTemporaryDir m_root;
+    QString m_executableDir;
+    QString m_dataDir;
+    QString m_startLog;
+    TunnelServiceOptions m_options;
+    std::shared_ptr<RecordingSystemProxy> m_systemProxy = std::make_shared<RecordingSystemProxy>();
+    std::shared_ptr<CrashJournal> m_journal;
+    std::unique_ptr<TunnelService> m_service;
+    QList<TunnelStatus> m_statuses;  // one entry per changed(), when the status moved
+    int m_changes = 0;
+};
+
+}  // namespace veyra
