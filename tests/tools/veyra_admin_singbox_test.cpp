@@ -1,9 +1,9 @@
 // The built veyra-admin's singbox command, checked against the engine document golden files.
 #include "config/build_settings.h"
 #include "core/json.h"
+#include "support/admin_run.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -14,26 +14,8 @@ namespace {
 
 constexpr char kSecret[] = "0123456789abcdef0123456789abcdef";
 
-struct AdminRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-AdminRun runAdmin(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(VEYRA_BIN_DIR "/veyra-admin"), arguments);
-    if (!process.waitForStarted(30000)) {
-        ADD_FAILURE() << "veyra-admin did not start";
-        return {};
-    }
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "veyra-admin did not finish normally";
-        return {};
-    }
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using test::AdminRun;
+using test::runAdmin;
 
 QByteArray golden(const char* name) {
     QFile file(QStringLiteral(VEYRA_SOURCE_DIR "/tests/services/singbox/golden/") +

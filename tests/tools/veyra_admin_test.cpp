@@ -4,9 +4,9 @@
 #include "core/json.h"
 #include "crypto/aes_gcm.h"
 #include "crypto/hex.h"
+#include "support/admin_run.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,27 +16,8 @@ namespace {
 
 const QString kTampered = QStringLiteral("远程配置签名验证失败，可能已被篡改");
 
-struct AdminRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-AdminRun runAdmin(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(QStringLiteral(VEYRA_BIN_DIR "/veyra-admin"), arguments);
-    if (!process.waitForStarted(30000)) {
-        ADD_FAILURE() << "veyra-admin did not start";
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "veyra-admin did not finish normally";
-        return {};
-    }
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using test::AdminRun;
+using test::runAdmin;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);

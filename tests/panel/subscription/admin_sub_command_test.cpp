@@ -1,8 +1,8 @@
 // The built veyra-admin's "sub" commands, run as the operator runs them.
 #include "core/json.h"
+#include "support/admin_run.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,27 +10,8 @@
 namespace veyra {
 namespace {
 
-struct AdminRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-AdminRun runAdmin(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(QStringLiteral(VEYRA_BIN_DIR "/veyra-admin"), arguments);
-    if (!process.waitForStarted(30000)) {
-        ADD_FAILURE() << "veyra-admin did not start";
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "veyra-admin did not finish normally";
-        return {};
-    }
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using test::AdminRun;
+using test::runAdmin;
 
 Json jsonOf(const QByteArray& out) {
     return Json::parse(out.constData(), out.constData() + out.size());

@@ -1,7 +1,6 @@
 // The relay commands of the built veyra-admin, checked against the relay's side of the format.
 #include "relay_double.h"
-
-#include <QProcess>
+#include "support/admin_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +12,10 @@ using namespace Qt::StringLiterals;
 const QString kKey = u"k3y-0f-the-relay"_s;
 const QString kIv = u"0a1b2c3d4e5f6789"_s;
 
-struct AdminRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using test::AdminRun;
 
 AdminRun runRelay(const QString& command, const QString& positional) {
-    QProcess process;
-    process.start(QStringLiteral(VEYRA_BIN_DIR "/veyra-admin"),
-                  {u"relay"_s, command, u"--key"_s, kKey, u"--iv"_s, kIv, positional});
-    if (!process.waitForStarted(30000) || !process.waitForFinished(60000) ||
-        process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "veyra-admin did not run to its end";
-        return {};
-    }
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return test::runAdmin({u"relay"_s, command, u"--key"_s, kKey, u"--iv"_s, kIv, positional});
 }
 
 TEST(RelayAdminCommand, EncryptPrintsTheRelayPath) {
@@ -73,11 +60,9 @@ TEST(RelayAdminCommand, DecryptPrintsTheBodyOrTheFailure) {
 }
 
 TEST(RelayAdminCommand, RefusesKeysAndIvsOfTheWrongSize) {
-    QProcess process;
-    process.start(QStringLiteral(VEYRA_BIN_DIR "/veyra-admin"),
-                  {u"relay"_s, u"encrypt"_s, u"--key"_s, u"short"_s, u"--iv"_s, kIv, u"/x"_s});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 2);
+    const AdminRun run =
+        test::runAdmin({u"relay"_s, u"encrypt"_s, u"--key"_s, u"short"_s, u"--iv"_s, kIv, u"/x"_s});
+    EXPECT_EQ(run.exitCode, 2);
 }
 
 }  // namespace
