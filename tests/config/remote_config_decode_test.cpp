@@ -91,6 +91,7 @@ std::vector<BadBody> sealedBadBodies() {
          QStringLiteral("远程配置解码失败"), true},
         {"NotJson", seal("sign=abc"), QStringLiteral("远程配置解析失败"), true},
         {"TrailingGarbage", seal(withSign(sign) + "x"), QStringLiteral("远程配置解析失败"), true},
+        {"NumberOverflow", seal("{\"sign\":1e400}"), QStringLiteral("远程配置解析失败"), true},
         {"NotAnObject", seal("[1,2]"), QStringLiteral("远程配置格式错误"), true},
         {"JsonString", seal("\"text\""), QStringLiteral("远程配置格式错误"), true},
         {"SignMissing", seal(documentText(Json::object({{"data", samplePayload()}}))), kNoSign},

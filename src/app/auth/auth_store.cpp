@@ -26,7 +26,8 @@ qint64 nowMs() {
 std::optional<Json> parseJson(const QByteArray& text) {
     try {
         return Json::parse(text.cbegin(), text.cend());
-    } catch (const Json::parse_error&) {
+    } catch (const Json::exception&) {
+        // Malformed text, or a number out of range.
         return std::nullopt;
     }
 }

@@ -41,6 +41,9 @@ Json decodeConfigDocument(const QByteArray& plaintext) {
         // The parser's own text quotes the input; only the position is passed on.
         throw AppError(QStringLiteral("远程配置解析失败：第 %1 字节处不是有效的 JSON")
                            .arg(static_cast<qulonglong>(error.byte)));
+    } catch (const Json::out_of_range&) {
+        // A number too large for a double, such as 1e400.
+        throw AppError(QStringLiteral("远程配置解析失败：数字超出范围"));
     }
     if (!document.is_object()) {
         throw AppError(QStringLiteral("远程配置格式错误：内容不是 JSON 对象"));

@@ -50,6 +50,8 @@ Json parsePlaintext(const QByteArray& plaintext, qsizetype ciphertextBytes) {
         } catch (const Json::parse_error& error) {
             // The parser's own message quotes the text, so only the position.
             decoderError = QStringLiteral("明文不是有效的 JSON（第 %1 字节）").arg(error.byte);
+        } catch (const Json::out_of_range&) {
+            decoderError = QStringLiteral("明文中的数字超出范围");
         }
     }
     logDecodeFailure(byteLengths(ciphertextBytes, plaintext.size()), decoderError);

@@ -139,6 +139,7 @@ TEST_F(RelayAnswerTest, UndecodableAnswersFailWithTheirCauseAndNoSecrets) {
          u"密文 32 字节"_s},
         {"invalid UTF-8", underTraceIv("{\"m\":\"\xff\xfe\"}"), u"UTF-8"_s},
         {"not JSON", underTraceIv("plain words"), u"JSON"_s},
+        {"number out of range", underTraceIv(R"({"ret":1e400})"), u"数字超出范围"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
