@@ -8,6 +8,11 @@
 #include "providers/auth_notifier.h"
 #include "support/coro_test.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
 namespace veyra {
 
 SessionTest::SessionTest() {
@@ -22,15 +27,27 @@ SessionTest::SessionTest() {
 }
 
 SessionTest::~SessionTest() {
+    QDeadlineTimer deadline(std::chrono::seconds(20));
+    const auto inUse = [this] {
+        return std::any_of(
+            m_adapters.begin(), m_adapters.end(),
+            [](const std::weak_ptr<VexlAdapter>& adapter) { return !adapter.expired(); });
+    };
+    while (inUse() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(inUse()) << "a request of the session still ran at the end of the test";
     BuildSettings::setCurrent(m_savedSettings);
 }
 
 std::shared_ptr<VexlAdapter> SessionTest::makeAdapter() const {
     auto remoteConfig = std::make_shared<RemoteConfig>(
         RemoteConfig::Options::fromBuildSettings(BuildSettings::current()));
-    return std::make_shared<VexlAdapter>(
+    auto adapter = std::make_shared<VexlAdapter>(
         m_authStore, QStringLiteral("https://") + m_backend->addresses().relayDomain(),
         remoteConfig);
+    m_adapters.push_back(adapter);
+    return adapter;
 }
 
 std::unique_ptr<AuthNotifier> SessionTest::makeNotifier(

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace veyra {
 
@@ -33,6 +34,9 @@ protected:
     static demo::DemoFault unavailable();
 
     BuildSettings m_savedSettings = BuildSettings::current();
+    // Every adapter made, so that teardown can wait for work still holding one (the sign-in's
+    // unawaited subscription prefetch) instead of ending the process under a live request.
+    mutable std::vector<std::weak_ptr<VexlAdapter>> m_adapters;
     QTemporaryDir m_stateDir;
     std::unique_ptr<demo::DemoBackend> m_backend;
     std::shared_ptr<MemoryPreferencesStore> m_preferences;
