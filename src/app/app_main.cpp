@@ -1,9 +1,12 @@
 #include "app_main.h"
 
-#include "pages/root_page.h"
+#include "pages/root/default_router_pages.h"
+#include "pages/root/nimbo_app.h"
+#include "pages/shell/quit_sequence.h"
+#include "pages/update/update_checker.h"
 #include "platform/system/unix_quit_signals.h"
 #include "providers/app_container.h"
-#include "services/tunnel/tunnel_service_base.h"
+#include "services/tray/tray_service.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -60,18 +63,9 @@ QCoro::Task<> waitForFirstFrame(QPointer<FirstFrameWatcher> watcher) {
     }
 }
 
-// Ends the app on a quit request: a running tunnel is disconnected first, so that the engine is
-// stopped and the system proxy cleared before the process goes.
-QCoro::Task<> quitAfterDisconnect(AppContainer& container) {
-    if (container.hasTunnelService()) {
-        co_await container.tunnelServiceProvider().disconnect();
-    }
-    QCoreApplication::exit(0);
-}
-
 // Keeps the container alive for the rest of the process: the application object owns it, so it
-// outlives the window and every page that reads it. SIGTERM, SIGINT and SIGHUP end the app the
-// same careful way.
+// outlives the window and every page that reads it. SIGTERM, SIGINT and SIGHUP end the app through
+// the same quit sequence as the tray's quit item, so the system proxy is cleared first.
 class ContainerHolder : public QObject {
 public:
     ContainerHolder(std::unique_ptr<AppContainer> container, QObject* parent)
@@ -79,7 +73,7 @@ public:
         connect(&m_quitSignals, &UnixQuitSignals::quitRequested, this, [this] {
             if (!m_quitting) {
                 m_quitting = true;
-                quitAfterDisconnect(*m_container);
+                runQuitSequence(*m_container, TrayService::instance(), &QCoreApplication::exit);
             }
         });
     }
@@ -90,22 +84,38 @@ private:
     bool m_quitting = false;
 };
 
-void installRootPage(QWidget& window, AppContainer& container) {
+NimboApp* installNimboApp(QWidget& window, AppContainer& container) {
     if (window.layout() == nullptr) {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
     }
-    auto* page = new RootPage(container, &window);
-    window.layout()->addWidget(page);
+    auto* root = new NimboApp(container, defaultRouterPages(container), &window);
+    window.layout()->addWidget(root);
     // The window is already on screen: a child added now is shown explicitly, not on a later
     // pass of the event loop.
-    page->show();
+    root->show();
+    return root;
+}
+
+// Once the interface has drawn its first frame, and only if it is still there, looks for a newer
+// version of the app.
+QCoro::Task<> checkForUpdateAfterFirstFrame(QPointer<QWidget> window, QPointer<NimboApp> root,
+                                            AppContainer& container) {
+    FirstFrameWatcher firstFrame(root.data());
+    co_await waitForFirstFrame(QPointer<FirstFrameWatcher>(&firstFrame));
+    if (!root || !window) {
+        co_return;
+    }
+    // Left to run on its own: it completes only when its dialog, if any, closes.
+    checkForUpdate(window, container.remoteConfigProvider(), container.platform());
 }
 
 }  // namespace
 
 QCoro::Task<> appMain(Platform platform, QWidget* window, StartupOptions options) {
+    // Before anything asks for the tray service, so that it is made over the host's tray.
+    TrayService::useTrayIcon(platform.trayIcon);
     QPointer<QWidget> mounted(window);
     FirstFrameWatcher firstFrame(window);
     if (!options.afterWindowShown) {
@@ -122,7 +132,8 @@ QCoro::Task<> appMain(Platform platform, QWidget* window, StartupOptions options
     AppContainer& containerRef = *container;
     new ContainerHolder(std::move(container), QCoreApplication::instance());
     if (mounted) {
-        installRootPage(*mounted, containerRef);
+        QPointer<NimboApp> root = installNimboApp(*mounted, containerRef);
+        co_await checkForUpdateAfterFirstFrame(mounted, root, containerRef);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "first_frame_report.h"
 #include "main_window.h"
 #include "platform/gui/register_platform.h"
+#include "platform/system/single_instance.h"
+#include "window_activation.h"
 
 #include <QApplication>
 
@@ -17,9 +19,18 @@ int main(int argc, char** argv) {
     // quit dialog.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // A second start brings the running copy's window forward and ends before opening its own.
+    veyra::SingleInstance instance(veyra::SingleInstance::serverNameFor(QStringLiteral("veyra")));
+    if (!instance.claim()) {
+        instance.handOver();
+        return 0;
+    }
+
     veyra::host::MainWindow window;
     veyra::host::reportFirstFrameWhenAsked(&window);
+    veyra::Platform platform = veyra::registerPlatformFacilities(&window);
+    veyra::host::bringForwardOnRequest(instance, window, platform.windowManager);
     // The task must outlive the event loop's start; it finishes once the root page is in place.
-    auto appTask = veyra::appMain(veyra::registerPlatformFacilities(&window), &window);
+    auto appTask = veyra::appMain(std::move(platform), &window);
     return QApplication::exec();
 }

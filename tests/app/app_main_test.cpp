@@ -1,5 +1,6 @@
 #include "app_main.h"
-#include "pages/root_page.h"
+#include "pages/root/nimbo_app.h"
+#include "pages/root/nimbo_router.h"
 #include "platform/memory/memory_platform.h"
 #include "providers/app_container.h"
 #include "support/coro_test.h"
@@ -36,20 +37,23 @@ protected:
     MemoryPlatform m_memory = makeMemoryPlatform();
 };
 
-TEST_F(AppMainTest, ShowsTheWindowWhileTheConfigurationLoadsThenInstallsTheRootPage) {
+TEST_F(AppMainTest, ShowsTheWindowWhileTheConfigurationLoadsThenInstallsTheRoot) {
     QWidget window;
     auto task = appMain(m_memory.platform, &window, startupWithSilentConfigHosts(m_configHosts));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_configHosts.acceptedCount() > 0; }, 10000));
     EXPECT_TRUE(m_memory.windowManager->isVisible());
     EXPECT_TRUE(m_memory.windowManager->isFocused());
-    EXPECT_EQ(window.findChild<RootPage*>(), nullptr);
+    EXPECT_EQ(window.findChild<NimboApp*>(), nullptr);
 
     await(std::move(task));
-    const auto* page = window.findChild<RootPage*>();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->container().sharedPreferencesProvider(), m_memory.platform.preferences);
-    EXPECT_EQ(window.layout()->indexOf(page), 0);
+    const auto* root = window.findChild<NimboApp*>();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->container().sharedPreferencesProvider(), m_memory.platform.preferences);
+    EXPECT_EQ(window.layout()->indexOf(root), 0);
+    // Nobody has signed in on this platform: the session settles and the sign-in side shows.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return root->router()->currentChoice() == RouteChoice::login; }, 10000));
 }
 
 TEST_F(AppMainTest, AWindowDestroyedDuringStartupIsLeftAlone) {

@@ -1,5 +1,6 @@
 #include "app_main.h"
-#include "pages/root_page.h"
+#include "pages/root/nimbo_app.h"
+#include "pages/root/nimbo_router.h"
 #include "platform/gui/qt_window_manager.h"
 #include "platform/memory/memory_platform.h"
 #include "support/coro_test.h"
@@ -39,14 +40,18 @@ int distinctColours(const QImage& image) {
 
 // The real window manager on a real window: what a user sees once startup has finished. Set
 // VEYRA_SCREENSHOT_DIR to keep the picture (docs/screenshots/startup.png comes from here).
-TEST(StartupScreenshot, TheWindowOpensAtItsSizeWithTheRootPageDrawn) {
+TEST(StartupScreenshot, TheWindowOpensAtItsSizeWithTheRootDrawn) {
     QWidget window;
     MemoryPlatform memory = makeMemoryPlatform();
     memory.platform.windowManager = std::make_shared<QtWindowManager>(&window);
 
     await(appMain(memory.platform, &window, startupWithRefusingConfigHosts()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_NE(window.findChild<RootPage*>(), nullptr);
+    const auto* root = window.findChild<NimboApp*>();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return root->router()->currentChoice() == RouteChoice::login; }, 10000));
+    QTest::qWait(300);  // the fade from the splash
     EXPECT_EQ(window.size(), QSize(960, 680));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Veyra"));
 

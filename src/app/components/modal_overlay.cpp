@@ -39,6 +39,20 @@ void ModalOverlay::setDismissible(bool dismissible) {
     m_dismissible = dismissible;
 }
 
+void ModalOverlay::setBarrierColor(const QColor& color) {
+    m_barrierColor = color;
+    update();
+}
+
+QColor ModalOverlay::barrierColor() const {
+    if (m_barrierColor) {
+        return *m_barrierColor;
+    }
+    QColor scrim = Theme::colors().scrim;
+    scrim.setAlphaF(0.4f);
+    return scrim;
+}
+
 void ModalOverlay::open() {
     setGeometry(parentWidget()->rect());
     show();
@@ -67,9 +81,9 @@ void ModalOverlay::relayout() {
 
 void ModalOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QColor scrim = Theme::colors().scrim;
-    scrim.setAlphaF(float(0.4 * m_progress));
-    painter.fillRect(rect(), scrim);
+    QColor barrier = barrierColor();
+    barrier.setAlphaF(float(barrier.alphaF() * m_progress));
+    painter.fillRect(rect(), barrier);
 }
 
 void ModalOverlay::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 class QVariantAnimation;
 
@@ -14,6 +17,10 @@ class ModalOverlay : public QWidget {
 public:
     bool isDismissible() const { return m_dismissible; }
     void setDismissible(bool dismissible);
+    // The colour that dims the window once fully open (its alpha included); the scheme's scrim
+    // at 40 % unless set.
+    void setBarrierColor(const QColor& color);
+    QColor barrierColor() const;
 
     // Shows the overlay over the window it was created in.
     void open();
@@ -46,6 +53,7 @@ private:
     QWidget* m_panel;
     QVariantAnimation* m_animation;
     qreal m_progress = 0.0;
+    std::optional<QColor> m_barrierColor;
     bool m_dismissible = true;
     bool m_closing = false;
     int m_result = kDismissed;

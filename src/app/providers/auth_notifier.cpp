@@ -56,14 +56,6 @@ QCoro::Task<AccountRecords> fetchAccount(std::shared_ptr<PanelAdapter> adapter, 
     co_return records;
 }
 
-// Fills the adapter's last subscription text ahead of the node list; the outcome is ignored.
-QCoro::Task<> prefetchSubscription(std::shared_ptr<PanelAdapter> adapter) {
-    try {
-        co_await adapter->getEncryptedSubscription();
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 AuthState AuthState::signedOut() {
@@ -181,6 +173,7 @@ QCoro::Task<> AuthNotifier::build(quint64 generation) {
 }
 
 QCoro::Task<AuthState> AuthNotifier::_fetchAndCache() {
+    const QPointer<AuthNotifier> guard(this);
     const auto authStore = m_authStore;
     const auto adapter = m_panelAdapter;
     AccountRecords records = co_await fetchAccount(adapter, true);
@@ -191,7 +184,9 @@ QCoro::Task<AuthState> AuthNotifier::_fetchAndCache() {
     }
     co_await authStore->cacheAuthState(user, *records.subscribe);
     co_await authStore->refreshLoginExpiry();
-    prefetchSubscription(adapter);
+    if (guard) {
+        startPrefetch(adapter);
+    }
     co_return AuthState{true, std::move(user), std::move(records.subscribe), false};
 }
 
@@ -251,6 +246,35 @@ QCoro::Task<> AuthNotifier::refresh() {
         setData(std::move(*result));
     } else if (previous) {
         setData(*previous);
+    }
+}
+
+void AuthNotifier::startPrefetch(std::shared_ptr<PanelAdapter> adapter) {
+    if (m_settling) {
+        return;
+    }
+    ++m_backgroundWork;
+    prefetchSubscription(std::move(adapter));
+}
+
+QCoro::Task<> AuthNotifier::prefetchSubscription(std::shared_ptr<PanelAdapter> adapter) {
+    const QPointer<AuthNotifier> guard(this);
+    try {
+        co_await adapter->getEncryptedSubscription();
+    } catch (...) {
+    }
+    if (guard && --m_backgroundWork == 0) {
+        Q_EMIT backgroundWorkDone();
+    }
+}
+
+QCoro::Task<> AuthNotifier::settlePendingWork() {
+    const QPointer<AuthNotifier> guard(this);
+    m_settling = true;
+    // The adapter takes no cancel token, so the prefetch is waited for; its requests are bounded
+    // by the clients' own time-outs.
+    while (guard && m_backgroundWork > 0) {
+        co_await qCoro(this, &AuthNotifier::backgroundWorkDone);
     }
 }
 

@@ -70,15 +70,24 @@ public:
     // Reloads the account. A failure keeps the previous data and is not thrown.
     QCoro::Task<> refresh();
 
+    // Starts no more background work and waits for what still runs (the subscription prefetch
+    // of a sign-in or refresh), so the process can end without a request in flight.
+    QCoro::Task<> settlePendingWork();
+
 Q_SIGNALS:
     // The state left loading (data or error).
     void settled();
+    // The last piece of background work has finished.
+    void backgroundWorkDone();
 
 private:
     void ensureBuilt();
     QCoro::Task<> build(quint64 generation);
     // Account, plan state and backpack, cached; the backpack's plan name as the level name.
     QCoro::Task<AuthState> _fetchAndCache();
+    // Fills the adapter's last subscription text ahead of the node list; the outcome is ignored.
+    void startPrefetch(std::shared_ptr<PanelAdapter> adapter);
+    QCoro::Task<> prefetchSubscription(std::shared_ptr<PanelAdapter> adapter);
 
     // Each sets the state and notifies.
     void setLoading();
@@ -93,6 +102,8 @@ private:
     FutureState m_state = FutureState::loading;
     std::optional<AuthState> m_value;
     std::optional<QString> m_error;
+    int m_backgroundWork = 0;
+    bool m_settling = false;
 };
 
 }  // namespace veyra

@@ -1,4 +1,4 @@
-#include "session_fixture.h"
+#include "support/session/session_fixture.h"
 
 #include "auth/auth_store.h"
 #include "panel/adapters/vexl_adapter.h"

@@ -1,4 +1,4 @@
-#include "session_fixture.h"
+#include "support/session/session_fixture.h"
 
 #include "auth/auth_store.h"
 #include "config/remote_config.h"
@@ -24,6 +24,9 @@ SessionTest::SessionTest() {
     BuildSettings::setCurrent(settings);
     m_preferences = std::make_shared<MemoryPreferencesStore>();
     m_authStore = std::make_shared<AuthStore>(std::make_shared<MemorySecureStore>(), m_preferences);
+    m_platform = makeMemoryPlatform();
+    m_platform.preferences = m_preferences;
+    m_platform.platform.preferences = m_preferences;
 }
 
 SessionTest::~SessionTest() {
@@ -41,8 +44,12 @@ SessionTest::~SessionTest() {
 }
 
 std::shared_ptr<VexlAdapter> SessionTest::makeAdapter() const {
-    auto remoteConfig = std::make_shared<RemoteConfig>(
-        RemoteConfig::Options::fromBuildSettings(BuildSettings::current()));
+    return makeAdapter(std::make_shared<RemoteConfig>(
+        RemoteConfig::Options::fromBuildSettings(BuildSettings::current())));
+}
+
+std::shared_ptr<VexlAdapter> SessionTest::makeAdapter(
+    std::shared_ptr<RemoteConfig> remoteConfig) const {
     auto adapter = std::make_shared<VexlAdapter>(
         m_authStore, QStringLiteral("https://") + m_backend->addresses().relayDomain(),
         remoteConfig);
@@ -58,6 +65,15 @@ std::unique_ptr<AuthNotifier> SessionTest::makeNotifier(
 void SessionTest::signInOnce() const {
     const auto notifier = makeNotifier(makeAdapter());
     await(notifier->login(m_backend->demoEmail(), m_backend->demoPassword()));
+}
+
+std::unique_ptr<AppContainer> SessionTest::makeContainer(TunnelServiceFactory tunnel) const {
+    auto remoteConfig = std::make_shared<RemoteConfig>(
+        RemoteConfig::Options::fromBuildSettings(BuildSettings::current()));
+    auto adapter = makeAdapter(remoteConfig);
+    return std::make_unique<AppContainer>(remoteConfig, m_authStore, adapter,
+                                          m_preferences, false, m_platform.platform,
+                                          std::move(tunnel));
 }
 
 void SessionTest::setFault(const QString& path, demo::DemoFault fault) const {

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QStackedWidget;
+
+namespace veyra {
+
+class AppContainer;
+class ErrorBanner;
+class FrostedNavBar;
+class ShellTrayWiring;
+
+// The signed-in window: the four tabs (主页, 规则, 商店, 我的) under a floating frosted
+// navigation bar, the tunnel's error banner above every tab, a slot for the customer-service
+// bubble, the tray wiring, and the choice the window's close button offers.
+class MainShell : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTabCount = 4;
+
+    MainShell(AppContainer& container, QWidget* parent = nullptr);
+    ~MainShell() override;
+
+    int currentIndex() const { return m_currentIndex; }
+    void setCurrentIndex(int index);
+    // The page of a tab; every page lives as long as the shell.
+    QWidget* page(int index) const;
+    // Replaces a tab's page (the shell takes it over).
+    void setPage(int index, QWidget* page);
+    // The floating customer-service button, kept at the bottom right above the bar.
+    void setCustomerServiceBubble(QWidget* bubble);
+    // How the quit sequence ends the process (QCoreApplication::exit unless replaced).
+    void setExitProcess(std::function<void(int)> exitProcess);
+
+    FrostedNavBar* navBar() const { return m_navBar; }
+    ErrorBanner* errorBanner() const { return m_banner; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onCloseRequested();
+    void quit();
+    void showWindow();
+    void warmUpData();
+    void refreshErrorBanner();
+    void openErrorDetails();
+    void relayoutLayers();
+
+    AppContainer& m_container;
+    QStackedWidget* m_pages;
+    ErrorBanner* m_banner;
+    FrostedNavBar* m_navBar;
+    QPointer<QWidget> m_bubble;
+    QPointer<QWidget> m_quitDialog;
+    ShellTrayWiring* m_trayWiring = nullptr;
+    std::function<void(int)> m_exitProcess;
+    int m_currentIndex = 0;
+    bool m_warmUpScheduled = false;
+};
+
+}  // namespace veyra

@@ -1,0 +1,150 @@
+#include <QStackedWidget>
+#include <QTest>
+
+#include "components/modal_overlay.h"
+#include "pages/shell/error_banner.h"
+#include "pages/shell/frosted_nav_bar.h"
+#include "pages/shell/quit_choice_dialog.h"
+#include "pages/shell/tab_placeholder_page.h"
+#include "shell_ui_fixture.h"
+
+namespace veyra::shell_ui_test {
+namespace {
+
+QuitChoiceDialog* openQuitDialog(QWidget* window) {
+    const auto dialogs = window->findChildren<QuitChoiceDialog*>();
+    return dialogs.isEmpty() ? nullptr : dialogs.last();
+}
+
+void clickCenter(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+TEST_F(ShellUiTest, PillClicksSwitchTabsAndEveryPageStaysAlive) {
+    const QList<NavPill*> pills = m_shell->navBar()->pills();
+    ASSERT_EQ(pills.size(), MainShell::kTabCount);
+    const QStringList labels = {QStringLiteral("主页"), QStringLiteral("规则"),
+                                QStringLiteral("商店"), QStringLiteral("我的")};
+    QList<QPointer<QWidget>> pages;
+    for (int i = 0; i < MainShell::kTabCount; ++i) {
+        EXPECT_EQ(pills[i]->meta().label, labels[i]);
+        pages.append(m_shell->page(i));
+    }
+    EXPECT_EQ(m_shell->currentIndex(), 0);
+    EXPECT_TRUE(pills[0]->isSelected());
+
+    for (int index : {2, 3, 1, 0, 3}) {
+        // A click near the pill's edge counts too: the whole pill is the target.
+        QTest::mouseClick(pills[index], Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(m_shell->currentIndex(), index);
+        EXPECT_TRUE(m_shell->page(index)->isVisible());
+        for (int other = 0; other < MainShell::kTabCount; ++other) {
+            EXPECT_EQ(pills[other]->isSelected(), other == index) << other;
+            if (other != index) {
+                EXPECT_FALSE(m_shell->page(other)->isVisible()) << other;
+            }
+        }
+    }
+    for (int i = 0; i < MainShell::kTabCount; ++i) {
+        ASSERT_FALSE(pages[i].isNull()) << "page " << i << " was destroyed";
+        EXPECT_EQ(m_shell->page(i), pages[i].data());
+    }
+    auto* placeholder = qobject_cast<TabPlaceholderPage*>(m_shell->page(2));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->title(), QStringLiteral("商店"));
+}
+
+TEST_F(ShellUiTest, SelectionHighlightAnimatesWithoutBlocking) {
+    NavPill* pill = m_shell->navBar()->pills()[1];
+    clickCenter(pill);
+    // The click returned at once; the highlight grows afterwards.
+    EXPECT_LT(pill->highlightProgress(), 1.0);
+    EXPECT_TRUE(pill->isAnimating());
+    QTRY_VERIFY(!pill->isAnimating());
+    EXPECT_DOUBLE_EQ(pill->highlightProgress(), 1.0);
+    EXPECT_DOUBLE_EQ(m_shell->navBar()->pills()[0]->highlightProgress(), 0.0);
+}
+
+TEST_F(ShellUiTest, ClosingAsksAndRunningInBackgroundHidesTheWindow) {
+    EXPECT_TRUE(windowManager().isPreventClose()) << "set as the shell is made";
+    windowManager().show();
+    windowManager().clearCalls();
+
+    EXPECT_FALSE(windowManager().requestClose()) << "the window stays open";
+    QuitChoiceDialog* dialog = openQuitDialog(m_window.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("退出 Veyra"));
+    EXPECT_EQ(dialog->message(), QStringLiteral("选择操作方式"));
+    EXPECT_EQ(dialog->quitButton()->text(), QStringLiteral("退出应用"));
+    EXPECT_EQ(dialog->backgroundButton()->text(), QStringLiteral("后台运行"));
+    QTest::qWait(300);
+
+    windowManager().requestClose();
+    EXPECT_EQ(m_window->findChildren<QuitChoiceDialog*>().size(), 1)
+        << "a second close request does not stack another question";
+
+    clickCenter(dialog->backgroundButton());
+    QTRY_COMPARE(windowManager().calls(), QStringList{QStringLiteral("hide")});
+    EXPECT_FALSE(windowManager().isVisible());
+    EXPECT_FALSE(windowManager().isDestroyed());
+    EXPECT_TRUE(m_log.filter(QStringLiteral("exit")).isEmpty());
+    EXPECT_FALSE(m_platform.trayIcon->isDestroyed()) << "the tray stays";
+}
+
+TEST_F(ShellUiTest, QuittingWhileConnectedDisconnectsBeforeExiting) {
+    tunnel().become(TunnelStatus::connected);
+    windowManager().requestClose();
+    QuitChoiceDialog* dialog = openQuitDialog(m_window.get());
+    ASSERT_NE(dialog, nullptr);
+    QTest::qWait(300);
+    clickCenter(dialog->quitButton());
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("exit 0")), 20000);
+    EXPECT_EQ(m_log, (QStringList{QStringLiteral("disconnect"), QStringLiteral("exit 0")}));
+    EXPECT_TRUE(windowManager().isDestroyed());
+    EXPECT_TRUE(m_platform.trayIcon->isDestroyed());
+}
+
+TEST_F(ShellUiTest, TheCloseQuestionIgnoresOutsideClicksAndEscape) {
+    windowManager().requestClose();
+    QuitChoiceDialog* dialog = openQuitDialog(m_window.get());
+    ASSERT_NE(dialog, nullptr);
+    QTest::qWait(300);
+    QSignalSpy finished(dialog, &ModalOverlay::finished);
+
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::qWait(350);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_FALSE(dialog->isClosing());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(windowManager().calls().contains(QStringLiteral("hide")));
+    dialog->closeWithResult(ModalOverlay::kDismissed);
+    QTRY_COMPARE(finished.size(), 1);
+}
+
+TEST_F(ShellUiTest, TheShellReleasesTheCloseButtonWhenItGoes) {
+    EXPECT_TRUE(windowManager().isPreventClose());
+    delete m_shell;
+    m_shell = nullptr;
+    EXPECT_FALSE(windowManager().isPreventClose());
+    EXPECT_TRUE(windowManager().requestClose()) << "an ordinary close again";
+}
+
+TEST_F(ShellUiTest, TheBubbleSitsAtTheBottomRightAboveTheBar) {
+    auto* bubble = new QWidget();
+    bubble->setFixedSize(56, 56);
+    m_shell->setCustomerServiceBubble(bubble);
+    EXPECT_EQ(bubble->parentWidget(), m_shell);
+    EXPECT_TRUE(bubble->isVisible());
+    const QRect bar = m_shell->navBar()->geometry();
+    EXPECT_LT(bubble->geometry().bottom(), navBarBodyRect(m_shell->size(), 0).top());
+    EXPECT_GT(bubble->geometry().left(), m_shell->width() / 2);
+    EXPECT_LE(bubble->geometry().right(), bar.right());
+
+    tunnel().become(TunnelStatus::error, QStringLiteral("启动超时"));
+    EXPECT_LT(bubble->geometry().bottom(), m_shell->errorBanner()->geometry().top())
+        << "moves clear of the banner";
+}
+
+}  // namespace
+}  // namespace veyra::shell_ui_test

@@ -1,0 +1,111 @@
+#include "shell_logic_fixture.h"
+
+#include "pages/shell/quit_sequence.h"
+#include "panel/adapters/vexl_adapter.h"
+#include "support/coro_test.h"
+
+namespace veyra::shell_logic_test {
+namespace {
+
+Server node(qint64 id) {
+    return Server::fromJson(Json{{"id", id},
+                                 {"name", "东京 01"},
+                                 {"type", "ss"},
+                                 {"host", "192.0.2.1"},
+                                 {"port", 8388},
+                                 {"cipher", "aes-128-gcm"},
+                                 {"password", "test-password"}});
+}
+
+class QuitSequenceTest : public ShellLogicTest {
+protected:
+    void quit() {
+        await(runQuitSequence(*m_container, m_tray, [this](int code) {
+            m_log->append(QStringLiteral("exit ") + QString::number(code));
+        }));
+    }
+};
+
+TEST_F(QuitSequenceTest, ALiveTunnelIsDisconnectedBeforeAnythingIsTornDown) {
+    startSignedIn();
+    m_tray.init();
+    tunnel().become(TunnelStatus::connected, node(7));
+
+    quit();
+
+    const QStringList expected{QStringLiteral("disconnect begun"),
+                               QStringLiteral("disconnect done"), QStringLiteral("tray destroyed"),
+                               QStringLiteral("window destroyed"), QStringLiteral("exit 0")};
+    EXPECT_EQ(*m_log, expected);
+    EXPECT_TRUE(m_trayIcon->isDestroyed());
+    EXPECT_TRUE(m_window->isDestroyed());
+}
+
+TEST_F(QuitSequenceTest, AnIdleTunnelIsNotDisconnectedAgain) {
+    startSignedIn();
+    m_tray.init();
+    tunnel();
+
+    quit();
+
+    const QStringList expected{QStringLiteral("tray destroyed"), QStringLiteral("window destroyed"),
+                               QStringLiteral("exit 0")};
+    EXPECT_EQ(*m_log, expected);
+}
+
+TEST_F(QuitSequenceTest, ATunnelServiceNeverMadeIsNotMadeToQuit) {
+    startSignedIn();
+
+    quit();
+
+    EXPECT_FALSE(m_container->hasTunnelService());
+    EXPECT_EQ(m_log->last(), QStringLiteral("exit 0"));
+}
+
+TEST_F(QuitSequenceTest, WorksWithoutAWindow) {
+    m_platform.platform.windowManager = nullptr;
+    startSignedIn();
+
+    quit();
+
+    const QStringList expected{QStringLiteral("tray destroyed"), QStringLiteral("exit 0")};
+    EXPECT_EQ(*m_log, expected);
+}
+
+TEST_F(QuitSequenceTest, TheSignInsSubscriptionPrefetchEndsBeforeTheProcess) {
+    demo::DemoFault slowSubscription;
+    slowSubscription.delay = std::chrono::milliseconds(1500);
+    setFault(QStringLiteral("/sumapi/*"), slowSubscription);
+    m_container = makeContainer();
+    const auto adapter =
+        std::dynamic_pointer_cast<VexlAdapter>(m_container->panelAdapterProvider());
+    ASSERT_TRUE(adapter);
+    await(
+        m_container->authNotifierProvider().login(backend().demoEmail(), backend().demoPassword()));
+    ASSERT_FALSE(adapter->lastSubscription()) << "the prefetch is still on its way";
+
+    bool prefetchDoneAtExit = false;
+    await(runQuitSequence(*m_container, m_tray, [&](int) {
+        prefetchDoneAtExit = adapter->lastSubscription().has_value();
+    }));
+
+    EXPECT_TRUE(prefetchDoneAtExit);
+}
+
+TEST_F(QuitSequenceTest, NoPrefetchStartsOnceTheAppIsQuitting) {
+    signInOnce();
+    m_container = makeContainer();
+    AuthNotifier& session = m_container->authNotifierProvider();
+    await(session.future());
+    await(session.settlePendingWork());
+    const auto adapter =
+        std::dynamic_pointer_cast<VexlAdapter>(m_container->panelAdapterProvider());
+
+    await(session.refresh());
+    await(session.settlePendingWork());
+
+    EXPECT_FALSE(adapter->lastSubscription()) << "a refresh while quitting fetched no nodes";
+}
+
+}  // namespace
+}  // namespace veyra::shell_logic_test
