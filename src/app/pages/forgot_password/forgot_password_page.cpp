@@ -22,7 +22,6 @@ namespace veyra {
 
 namespace {
 constexpr int kFailureToastMs = 5000;
-constexpr int kMainButtonHeight = 48;
 constexpr int kFieldGap = 12;
 }  // namespace
 
@@ -38,35 +37,21 @@ ForgotPasswordPage::ForgotPasswordPage(AppContainer& container, QWidget* parent)
 }
 
 void ForgotPasswordPage::buildHeader() {
-    QVBoxLayout* column = m_scaffold->column();
-    Button* back = addBackButton(m_scaffold);
-    connect(back, &Button::clicked, this, &ForgotPasswordPage::closeRequested);
-    column->addSpacing(8);
     LogoMarkStyle mark;
     mark.size = 70;
     mark.radius = 18;
     mark.fallbackIcon = QStringLiteral("lock_reset");
     mark.iconSize = 36;
-    column->addWidget(new LogoMark(mark, m_scaffold->columnWidget()), 0, Qt::AlignHCenter);
-    column->addSpacing(16);
-    m_scaffold->addLabel(QStringLiteral("重置密码"), Theme::font(26, QFont::Bold),
-                         &ColorScheme::onSurface);
-    column->addSpacing(6);
-    m_scaffold->addLabel(QStringLiteral("通过邮箱验证码安全重置密码"), Theme::font(14),
-                         &ColorScheme::onSurfaceVariant);
-    column->addSpacing(28);
+    Button* back = addPushedPageHeader(m_scaffold, mark, QStringLiteral("重置密码"),
+                                       QStringLiteral("通过邮箱验证码安全重置密码"));
+    connect(back, &Button::clicked, this, &ForgotPasswordPage::closeRequested);
 }
 
 void ForgotPasswordPage::buildForm() {
     QWidget* parent = m_scaffold->columnWidget();
     QVBoxLayout* column = m_scaffold->column();
 
-    m_email = new TextField(QStringLiteral("邮箱"), parent);
-    m_email->setObjectName(QStringLiteral("emailField"));
-    m_email->setLeadingIcon(QStringLiteral("mail"));
-    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_email->setCheck(checkEmail);
-    column->addWidget(m_email);
+    m_email = addEmailField(m_scaffold, QStringLiteral("邮箱"));
     column->addSpacing(kFieldGap);
 
     m_codeRow = new EmailCodeRow(
@@ -78,18 +63,10 @@ void ForgotPasswordPage::buildForm() {
     column->addWidget(m_codeRow);
     column->addSpacing(kFieldGap);
 
-    m_newPassword = new TextField(QStringLiteral("新密码"), parent);
-    m_newPassword->setObjectName(QStringLiteral("passwordField"));
-    m_newPassword->setLeadingIcon(QStringLiteral("lock"));
-    m_newPassword->setPasswordMode(true);
-    m_newPassword->setCheck(checkPassword);
-    column->addWidget(m_newPassword);
+    m_newPassword = addPasswordField(m_scaffold, QStringLiteral("新密码"));
     column->addSpacing(24);
 
-    m_submit = new Button(QStringLiteral("重置密码"), ButtonVariant::filled, parent);
-    m_submit->setObjectName(QStringLiteral("submitButton"));
-    m_submit->setFixedHeight(kMainButtonHeight);
-    column->addWidget(m_submit);
+    m_submit = addSubmitButton(m_scaffold, QStringLiteral("重置密码"));
     column->addSpacing(12);
     Button* backToLogin = addBackToLoginRow(m_scaffold, QStringLiteral("想起密码了？"));
 

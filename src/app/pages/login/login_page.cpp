@@ -14,6 +14,7 @@
 #include "pages/login/field_checks.h"
 #include "pages/login/logo_mark.h"
 #include "pages/login/sign_in_decorations.h"
+#include "pages/login/sign_in_parts.h"
 #include "pages/login/sign_in_scaffold.h"
 #include "providers/app_container.h"
 
@@ -54,30 +55,18 @@ void LoginPage::buildForm() {
     QWidget* parent = m_scaffold->columnWidget();
     QVBoxLayout* column = m_scaffold->column();
 
-    m_email = new TextField(QStringLiteral("邮箱地址"), parent);
-    m_email->setObjectName(QStringLiteral("emailField"));
-    m_email->setLeadingIcon(QStringLiteral("mail"));
-    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_email->setCheck(checkEmail);
-    column->addWidget(m_email);
+    m_email = addEmailField(m_scaffold, QStringLiteral("邮箱地址"));
     column->addSpacing(12);
 
-    m_password = new TextField(QStringLiteral("密码"), parent);
-    m_password->setObjectName(QStringLiteral("passwordField"));
-    m_password->setLeadingIcon(QStringLiteral("lock"));
-    m_password->setPasswordMode(true);
-    m_password->setCheck(checkPassword);
-    column->addWidget(m_password);
+    m_password = addPasswordField(m_scaffold, QStringLiteral("密码"));
 
     auto* forgot = new Button(QStringLiteral("忘记密码？"), ButtonVariant::text, parent);
     forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
     column->addWidget(forgot, 0, Qt::AlignRight);
     column->addSpacing(8);
 
-    m_loginButton = new Button(QStringLiteral("登录"), ButtonVariant::filled, parent);
+    m_loginButton = addSubmitButton(m_scaffold, QStringLiteral("登录"));
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setFixedHeight(kMainButtonHeight);
-    column->addWidget(m_loginButton);
 
     connect(forgot, &Button::clicked, this, &LoginPage::forgotPasswordRequested);
     connect(m_loginButton, &Button::clicked, this, [this] { login(); });

@@ -22,7 +22,6 @@ namespace veyra {
 
 namespace {
 constexpr int kFailureToastMs = 5000;
-constexpr int kMainButtonHeight = 48;
 constexpr int kFieldGap = 12;
 }  // namespace
 
@@ -38,35 +37,21 @@ RegisterPage::RegisterPage(AppContainer& container, QWidget* parent)
 }
 
 void RegisterPage::buildHeader() {
-    QVBoxLayout* column = m_scaffold->column();
-    Button* back = addBackButton(m_scaffold);
-    connect(back, &Button::clicked, this, &RegisterPage::closeRequested);
-    column->addSpacing(8);
     LogoMarkStyle logo;
     logo.size = 70;
     logo.radius = 18;
     logo.iconSize = 36;
     logo.imagePath = LogoMark::appLogoPath();
-    column->addWidget(new LogoMark(logo, m_scaffold->columnWidget()), 0, Qt::AlignHCenter);
-    column->addSpacing(16);
-    m_scaffold->addLabel(QStringLiteral("注册账号"), Theme::font(26, QFont::Bold),
-                         &ColorScheme::onSurface);
-    column->addSpacing(6);
-    m_scaffold->addLabel(QStringLiteral("创建 Veyra 账号，开始安全上网"), Theme::font(14),
-                         &ColorScheme::onSurfaceVariant);
-    column->addSpacing(28);
+    Button* back = addPushedPageHeader(m_scaffold, logo, QStringLiteral("注册账号"),
+                                       QStringLiteral("创建 Veyra 账号，开始安全上网"));
+    connect(back, &Button::clicked, this, &RegisterPage::closeRequested);
 }
 
 void RegisterPage::buildForm() {
     QWidget* parent = m_scaffold->columnWidget();
     QVBoxLayout* column = m_scaffold->column();
 
-    m_email = new TextField(QStringLiteral("邮箱地址"), parent);
-    m_email->setObjectName(QStringLiteral("emailField"));
-    m_email->setLeadingIcon(QStringLiteral("mail"));
-    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_email->setCheck(checkEmail);
-    column->addWidget(m_email);
+    m_email = addEmailField(m_scaffold, QStringLiteral("邮箱地址"));
     column->addSpacing(kFieldGap);
 
     m_codeRow = new EmailCodeRow(
@@ -78,12 +63,7 @@ void RegisterPage::buildForm() {
     column->addWidget(m_codeRow);
     column->addSpacing(kFieldGap);
 
-    m_password = new TextField(QStringLiteral("密码"), parent);
-    m_password->setObjectName(QStringLiteral("passwordField"));
-    m_password->setLeadingIcon(QStringLiteral("lock"));
-    m_password->setPasswordMode(true);
-    m_password->setCheck(checkPassword);
-    column->addWidget(m_password);
+    m_password = addPasswordField(m_scaffold, QStringLiteral("密码"));
     column->addSpacing(kFieldGap);
 
     m_invite = new TextField(QStringLiteral("邀请码（可选）"), parent);
@@ -92,10 +72,7 @@ void RegisterPage::buildForm() {
     column->addWidget(m_invite);
     column->addSpacing(24);
 
-    m_submit = new Button(QStringLiteral("注册"), ButtonVariant::filled, parent);
-    m_submit->setObjectName(QStringLiteral("submitButton"));
-    m_submit->setFixedHeight(kMainButtonHeight);
-    column->addWidget(m_submit);
+    m_submit = addSubmitButton(m_scaffold, QStringLiteral("注册"));
     column->addSpacing(12);
     Button* backToLogin = addBackToLoginRow(m_scaffold, QStringLiteral("已有账号？"));
 
