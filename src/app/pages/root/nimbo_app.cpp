@@ -1,6 +1,7 @@
 #include "pages/root/nimbo_app.h"
 
 #include "pages/root/cross_fade_overlay.h"
+#include "pages/root/locale_controller.h"
 #include "pages/root/nimbo_router.h"
 #include "pages/root/theme_controller.h"
 #include "providers/app_container.h"
@@ -14,6 +15,8 @@ NimboApp::NimboApp(AppContainer& container, RouterPages pages, QWidget* parent)
     : QWidget(parent), m_container(container) {
     setObjectName(QStringLiteral("nimboApp"));
     setUpTheme();
+    m_locale = new LocaleController(m_container.localeProvider(), this);
+    m_locale->start();
     if (const auto& windowManager = m_container.platform().windowManager) {
         windowManager->setTitle(QStringLiteral("Veyra"));
     }

@@ -8,6 +8,7 @@
 namespace veyra {
 
 class AppContainer;
+class LocaleController;
 class NimboRouter;
 class ThemeController;
 
@@ -24,12 +25,14 @@ public:
     NimboRouter* router() const { return m_router; }
     // Null when there is no QApplication (nothing to theme).
     ThemeController* themeController() const { return m_theme; }
+    LocaleController* localeController() const { return m_locale; }
 
 private:
     void setUpTheme();
 
     AppContainer& m_container;
     ThemeController* m_theme = nullptr;
+    LocaleController* m_locale = nullptr;
     NimboRouter* m_router;
     // The window as it looked just before a theme change, faded out over the new look.
     QPixmap m_beforeThemeChange;
