@@ -13,7 +13,7 @@
 #include "platform/system/socket_tcp_connector.h"
 #include "providers/app_container.h"
 #include "services/system_proxy/crash_journal.h"
-#include "services/system_proxy/system_proxy.h"
+#include "services/system_proxy/no_system_proxy.h"
 #include "services/tray/tray_service.h"
 #include "services/tunnel/tunnel_service.h"
 
@@ -35,13 +35,6 @@ using namespace std::chrono_literals;
 // The engine's fixed ports; another engine (a test run, say) may hold them for a while.
 constexpr std::chrono::seconds kPortWait{60};
 constexpr std::chrono::seconds kConnectWait{30};
-
-// The desktop's proxy settings stay as they are while the benchmark runs.
-class UntouchedSystemProxy : public SystemProxy {
-public:
-    QCoro::Task<void> apply(QString, int) override { co_return; }
-    QCoro::Task<void> clear() override { co_return; }
-};
 
 bool enginePortsFree() {
     for (const quint16 port : {quint16(9090), quint16(10808)}) {
@@ -107,7 +100,8 @@ void IdleSession::buildContainer() {
         TunnelServiceDependencies dependencies;
         dependencies.processLauncher = std::make_shared<QtProcessLauncher>();
         dependencies.tcpConnector = std::make_shared<SocketTcpConnector>();
-        dependencies.systemProxy = std::make_shared<UntouchedSystemProxy>();
+        // The desktop's proxy settings stay as they are while the benchmark runs.
+        dependencies.systemProxy = std::make_shared<NoSystemProxy>();
         dependencies.crashJournal = std::make_shared<CrashJournal>(journalDir);
         return std::make_unique<TunnelService>(dependencies, options);
     };

@@ -1,25 +1,24 @@
 // A new user's first run end to end: sign in on the sign-in page, connect from the tray through
 // the engine stand-in, close the window to the tray, quit from the tray. The system proxy must
 // be set while connected and cleared before the process ends.
+#include "components/button.h"
+#include "components/text_field.h"
 #include "pages/root/default_router_pages.h"
 #include "pages/root/nimbo_app.h"
 #include "pages/shell/main_shell.h"
 #include "pages/shell/quit_choice_dialog.h"
-#include "components/button.h"
-#include "components/text_field.h"
+#include "platform/system/qt_process_launcher.h"
+#include "platform/system/socket_tcp_connector.h"
 #include "providers/app_container.h"
-#include "services/system_proxy/system_proxy.h"
 #include "services/tray/tray_menu.h"
 #include "services/tray/tray_service.h"
 #include "services/tunnel/tunnel_service.h"
-#include "platform/system/qt_process_launcher.h"
-#include "platform/system/socket_tcp_connector.h"
+#include "support/engine/engine_test_doubles.h"
 #include "support/session/session_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTcpServer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -31,30 +30,6 @@ namespace veyra {
 namespace {
 
 constexpr int kLongWaitMs = 60000;
-
-class RecordingSystemProxy : public SystemProxy {
-public:
-    QCoro::Task<void> apply(QString host, int port) override {
-        calls.append(u"apply " % host % u':' % QString::number(port));
-        co_return;
-    }
-    QCoro::Task<void> clear() override {
-        calls.append(QStringLiteral("clear"));
-        co_return;
-    }
-
-    QStringList calls;
-};
-
-bool enginePortsFree() {
-    for (const quint16 port : {quint16(9090), quint16(10808)}) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, port)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 class FirstRunFlowTest : public SessionTest {
 protected:
@@ -108,8 +83,8 @@ TEST_F(FirstRunFlowTest, SignInConnectFromTrayCloseToTrayAndQuitClearsTheSystemP
     QTest::keyClicks(password->lineEdit(), backend().demoPassword());
     QTest::mouseClick(window.findChild<Button*>(QStringLiteral("loginButton")), Qt::LeftButton);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<MainShell*>() != nullptr; },
-                                kLongWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.findChild<MainShell*>() != nullptr; }, kLongWaitMs));
     auto* shell = window.findChild<MainShell*>();
     std::optional<int> exitCode;
     shell->setExitProcess([&exitCode](int code) { exitCode = code; });
@@ -127,8 +102,8 @@ TEST_F(FirstRunFlowTest, SignInConnectFromTrayCloseToTrayAndQuitClearsTheSystemP
 
     // The close button offers the choice; "后台运行" keeps the app in the tray.
     m_platform.windowManager->requestClose();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<QuitChoiceDialog*>() != nullptr; },
-                                5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.findChild<QuitChoiceDialog*>() != nullptr; }, 5000));
     QTest::mouseClick(window.findChild<QuitChoiceDialog*>()->backgroundButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_platform.windowManager->isVisible(); }, 5000));
     EXPECT_EQ(m_tunnel->status(), TunnelStatus::connected);

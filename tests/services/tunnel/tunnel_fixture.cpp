@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -28,16 +27,6 @@ Server testNode(qint64 id, const QString& host, quint16 port) {
                                  {"port", port},
                                  {"cipher", "aes-128-gcm"},
                                  {"password", "test-password"}});
-}
-
-QCoro::Task<void> RecordingSystemProxy::apply(QString host, int port) {
-    calls.append(u"apply " % host % u':' % QString::number(port));
-    co_return;
-}
-
-QCoro::Task<void> RecordingSystemProxy::clear() {
-    calls.append(QStringLiteral("clear"));
-    co_return;
 }
 
 int fileMode(const QString& path) {
@@ -148,16 +137,7 @@ QList<qint64> TunnelTest::enginePids() const {
 }
 
 void TunnelTest::waitForEnginePortsFree() {
-    const auto portsFree = [] {
-        for (const quint16 port : {quint16(9090), quint16(10808)}) {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, port)) {
-                return false;
-            }
-        }
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(portsFree, 15000))
+    ASSERT_TRUE(QTest::qWaitFor(enginePortsFree, 15000))
         << "127.0.0.1:9090 or :10808 stays busy; another engine is running";
 }
 

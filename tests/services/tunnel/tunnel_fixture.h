@@ -4,6 +4,7 @@
 #include "providers/app_enums.h"
 #include "services/system_proxy/system_proxy.h"
 #include "services/tunnel/tunnel_service.h"
+#include "support/engine/engine_test_doubles.h"
 
 #include <QList>
 #include <QStringList>
@@ -20,15 +21,6 @@ class CrashJournal;
 
 // A shadowsocks node on host:port (what the engine stand-in accepts without TLS).
 Server testNode(qint64 id, const QString& host, quint16 port);
-
-// Records what the service asked of the system proxy, in order.
-class RecordingSystemProxy : public SystemProxy {
-public:
-    QCoro::Task<void> apply(QString host, int port) override;
-    QCoro::Task<void> clear() override;
-
-    QStringList calls;
-};
 
 // The permission bits of a file (-1 when it cannot be read).
 int fileMode(const QString& path);

@@ -1,0 +1,29 @@
+#include "support/engine/engine_test_doubles.h"
+
+#include <QHostAddress>
+#include <QStringBuilder>
+#include <QTcpServer>
+
+namespace veyra {
+
+QCoro::Task<void> RecordingSystemProxy::apply(QString host, int port) {
+    calls.append(u"apply " % host % u':' % QString::number(port));
+    co_return;
+}
+
+QCoro::Task<void> RecordingSystemProxy::clear() {
+    calls.append(QStringLiteral("clear"));
+    co_return;
+}
+
+bool enginePortsFree() {
+    for (const quint16 port : {quint16(9090), quint16(10808)}) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, port)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace veyra
