@@ -36,8 +36,12 @@ protected:
         return JournaledSystemProxy::forSystem(m_launcher, gnome(), m_dataDir.path());
     }
 
-    void recover() {
-        await(CrashJournal::recover(m_dataDir.path(), m_launcher, m_tools.directory()));
+    void recover() { await(CrashJournal::recover(m_dataDir.path(), m_launcher, gnome())); }
+
+    void writeJournal(const QByteArray& content) {
+        QFile file(m_journal.filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
     }
 
     QtProcessLauncher m_launcher;
@@ -58,6 +62,8 @@ TEST_F(CrashJournalTest, ApplyRecordsTheBackendFirstAndClearRemovesTheJournal) {
     EXPECT_EQ(entry->host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(entry->port, 10808);
     EXPECT_FALSE(entry->enginePid.has_value());
+    // The settings could not be read, so none are recorded to be put back.
+    EXPECT_FALSE(entry->previousSettings.has_value());
     EXPECT_TRUE(QFile::permissions(m_journal.filePath()) & QFileDevice::ReadOwner);
     EXPECT_FALSE(QFile::permissions(m_journal.filePath()) & QFileDevice::ReadOther);
 
@@ -90,21 +96,27 @@ TEST_F(CrashJournalTest, NoJournalWhenNoBackendChangesAnything) {
 
 TEST_F(CrashJournalTest, ClearStartedWithoutWaitingFinishesBeforeTheNextApply) {
     const auto proxy = gnomeProxy();
+    await(proxy->apply(QStringLiteral("127.0.0.1"), 10808));
+    m_tools.forgetRuns();
+
     auto clearing = proxy->clear();
     auto applying = proxy->apply(QStringLiteral("127.0.0.1"), 10808);
     await(std::move(clearing));
     await(std::move(applying));
 
+    // The clear ran whole before the apply read the settings and set its own.
     const QList<QStringList> runs = m_tools.runs();
-    ASSERT_EQ(runs.size(), 6);
+    ASSERT_FALSE(runs.isEmpty());
     EXPECT_EQ(runs.first(), kGnomeClear);
+    EXPECT_EQ(runs.count(kGnomeClear), 1);
     EXPECT_EQ(runs.last().last(), QStringLiteral("'manual'"));
     // The apply came last, so the proxy is still ours and the journal says so.
     EXPECT_TRUE(m_journal.exists());
 }
 
-TEST_F(CrashJournalTest, RecoveryClearsThroughTheRecordedBackendAndRemovesTheJournal) {
-    m_journal.recordProxy(QStringLiteral("gsettings"), QStringLiteral("127.0.0.1"), 10808);
+TEST_F(CrashJournalTest, RecoveryOfAnOlderJournalSwitchesTheProxyOff) {
+    // Written before the previous settings were recorded: they are not known.
+    writeJournal(R"({"backend":"gsettings","host":"127.0.0.1","port":10808})");
     recover();
     EXPECT_THAT(m_tools.runs(), ElementsAre(kGnomeClear));
     EXPECT_FALSE(m_journal.exists());
@@ -128,10 +140,7 @@ TEST_F(CrashJournalTest, RecoveryRemovesJournalsItCannotActOn) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.description);
-        QFile file(m_journal.filePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(testCase.content);
-        file.close();
+        writeJournal(testCase.content);
 
         recover();
         EXPECT_FALSE(m_journal.exists());

@@ -1,8 +1,13 @@
 #include "services/system_proxy/system_proxy_backends.h"
 #include "platform/system/qt_process_launcher.h"
+#include "services/system_proxy/gsettings_proxy.h"
 #include "services/system_proxy/networksetup_proxy.h"
 #include "stand_in_tools.h"
 #include "support/coro_test.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
 
 #include <gmock/gmock.h>
 
@@ -29,6 +34,7 @@ protected:
         environment.system = system;
         environment.currentDesktop = QString::fromUtf8(desktop);
         environment.searchPath = m_tools.directory();
+        environment.networksetupPath = m_tools.directory() + QStringLiteral("/networksetup");
         return environment;
     }
 
@@ -201,6 +207,87 @@ TEST_F(SystemProxyBackendsTest, KdeFallsBackToKwriteconfig5) {
     EXPECT_THAT(m_tools.runs(), ElementsAre(run({"kwriteconfig5", "--file", "kioslaverc", "--group",
                                                  "Proxy Settings", "--key", "ProxyType", "0"}),
                                             ::testing::Contains(QStringLiteral("string:"))));
+}
+
+TEST_F(SystemProxyBackendsTest, ToolsAreTakenOnlyFromAbsoluteSearchPathEntries) {
+    // A directory that PATH names relative to the working directory, holding a tool that must
+    // never run, and an absolute one holding the real stand-in.
+    StandInTools planted;
+    planted.add(QStringLiteral("gsettings"));
+    const QString relative = QDir::current().relativeFilePath(planted.directory());
+    ASSERT_TRUE(QDir::isRelativePath(relative));
+    ASSERT_TRUE(QFileInfo(relative + QStringLiteral("/gsettings")).isExecutable());
+
+    ProxyToolEnvironment onlyRelative = environment(System::Linux, "GNOME");
+    onlyRelative.searchPath = relative + QStringLiteral("::.");
+    EXPECT_TRUE(SystemProxyBackends::choose(m_launcher, onlyRelative).name.isEmpty());
+
+    m_tools.add(QStringLiteral("gsettings"));
+    ProxyToolEnvironment mixed = environment(System::Linux, "GNOME");
+    mixed.searchPath = relative + QStringLiteral(":") + m_tools.directory();
+    const SystemProxyBackend chosen = SystemProxyBackends::choose(m_launcher, mixed);
+    EXPECT_EQ(chosen.name, QStringLiteral("gsettings"));
+    await(chosen.proxy->clear());
+    EXPECT_EQ(m_tools.runs().size(), 1);
+    EXPECT_THAT(planted.runs(), IsEmpty());
+}
+
+TEST_F(SystemProxyBackendsTest, NetworksetupIsNeverTakenFromTheSearchPath) {
+    m_tools.add(QStringLiteral("networksetup"), "Wi-Fi\n");
+    ProxyToolEnvironment macos = environment(System::MacOS);
+    macos.networksetupPath = m_tools.directory() + QStringLiteral("/missing/networksetup");
+    const SystemProxyBackend chosen = SystemProxyBackends::choose(m_launcher, macos);
+    EXPECT_TRUE(chosen.name.isEmpty());
+    await(chosen.proxy->apply(QStringLiteral("127.0.0.1"), 10808));
+    EXPECT_THAT(m_tools.runs(), IsEmpty());
+
+    // Only an absolute path counts, and this system's default is the one macOS ships.
+    macos.networksetupPath = QStringLiteral("networksetup");
+    EXPECT_TRUE(SystemProxyBackends::choose(m_launcher, macos).name.isEmpty());
+    EXPECT_EQ(ProxyToolEnvironment::fromThisSystem().networksetupPath,
+              QStringLiteral("/usr/sbin/networksetup"));
+}
+
+TEST_F(SystemProxyBackendsTest, GsettingsStringsAreReadAsGsettingsPrintsThem) {
+    struct Case {
+        const char* printed;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {"'proxy.corp'", QStringLiteral("proxy.corp")},
+        {"''", QString()},
+        {"  'none'\n", QStringLiteral("none")},
+        {R"('a\\b\'c')", QStringLiteral("a\\b'c")},
+        {R"("it's")", QStringLiteral("it's")},
+        {R"('tab\there\u00e9')", QStringLiteral("tab\there\u00e9")},
+        {"proxy.corp", std::nullopt},
+        {"'open", std::nullopt},
+        {"'a'b'", std::nullopt},
+        {R"('ends\')", std::nullopt},
+        {R"('\u00')", std::nullopt},
+        {"@ms nothing", std::nullopt},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.printed);
+        EXPECT_EQ(GsettingsProxy::parseString(QString::fromUtf8(testCase.printed)), testCase.value);
+    }
+}
+
+TEST_F(SystemProxyBackendsTest, NetworksetupProxyAnswers) {
+    const auto proxy = [](bool enabled, const char* host, int port) {
+        return QJsonObject{{QStringLiteral("enabled"), enabled},
+                           {QStringLiteral("host"), QString::fromUtf8(host)},
+                           {QStringLiteral("port"), port}};
+    };
+    EXPECT_EQ(NetworksetupProxy::parseProxy("Enabled: Yes\nServer: proxy.corp\nPort: 3128\n"
+                                            "Authenticated Proxy Enabled: 0\n"),
+              proxy(true, "proxy.corp", 3128));
+    EXPECT_EQ(NetworksetupProxy::parseProxy("Enabled: No\r\nServer: \r\nPort: 0\r\n"),
+              proxy(false, "", 0));
+    EXPECT_EQ(NetworksetupProxy::parseProxy("** Error: The parameters were not valid.\n"),
+              std::nullopt);
+    EXPECT_EQ(NetworksetupProxy::parseProxy("Enabled: Yes\nServer: a\nPort: 70000\n"),
+              std::nullopt);
 }
 
 }  // namespace

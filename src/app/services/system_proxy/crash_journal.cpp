@@ -1,6 +1,5 @@
 #include "services/system_proxy/crash_journal.h"
 
-#include "services/system_proxy/proxy_tool_environment.h"
 #include "services/system_proxy/stale_engine.h"
 #include "services/system_proxy/system_proxy_backends.h"
 
@@ -26,11 +25,28 @@ QJsonObject toJson(const CrashJournal::Entry& entry) {
         object.insert(u"backend"_s, entry.backend);
         object.insert(u"host"_s, entry.host);
         object.insert(u"port"_s, entry.port);
+        if (entry.previousSettings) {
+            object.insert(u"previousSettings"_s, *entry.previousSettings);
+        }
     }
     if (entry.enginePid) {
         object.insert(u"enginePid"_s, *entry.enginePid);
+        if (!entry.engineExecutable.isEmpty()) {
+            object.insert(u"engineExecutable"_s, entry.engineExecutable);
+        }
+        if (entry.engineStartTime) {
+            object.insert(u"engineStartTime"_s, *entry.engineStartTime);
+        }
     }
     return object;
+}
+
+std::optional<qint64> integerIn(const QJsonObject& object, const QString& key) {
+    const QJsonValue value = object.value(key);
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    return value.toInteger();
 }
 
 CrashJournal::Entry fromJson(const QJsonObject& object) {
@@ -38,14 +54,57 @@ CrashJournal::Entry fromJson(const QJsonObject& object) {
     entry.backend = object.value(u"backend"_s).toString();
     entry.host = object.value(u"host"_s).toString();
     entry.port = object.value(u"port"_s).toInt();
-    const QJsonValue pid = object.value(u"enginePid"_s);
-    if (pid.isDouble()) {
-        entry.enginePid = pid.toInteger();
+    const QJsonValue previous = object.value(u"previousSettings"_s);
+    if (previous.isObject()) {
+        entry.previousSettings = previous.toObject();
     }
+    entry.enginePid = integerIn(object, u"enginePid"_s);
+    entry.engineExecutable = object.value(u"engineExecutable"_s).toString();
+    entry.engineStartTime = integerIn(object, u"engineStartTime"_s);
     return entry;
 }
 
+QCoro::Task<void> undoProxy(CrashJournal::Entry entry, ProcessLauncher& launcher,
+                            ProxyToolEnvironment tools) {
+    std::unique_ptr<RestorableSystemProxy> proxy =
+        SystemProxyBackends::byName(entry.backend, launcher, tools);
+    if (!proxy) {
+        qWarning().noquote() << u"[tunnel] the last run left a system proxy through "_s %
+                                    entry.backend % u", which is no longer available"_s;
+        co_return;
+    }
+    if (entry.previousSettings) {
+        co_await proxy->restore(*entry.previousSettings);
+    } else {
+        co_await proxy->clear();
+    }
+    qInfo().noquote() << u"[tunnel] the last run ended without taking back its system proxy; "_s %
+                             (entry.previousSettings ? u"restored"_s : u"switched off"_s) %
+                             u" through "_s % entry.backend;
+}
+
+QCoro::Task<void> endEngine(CrashJournal::Entry entry) {
+    const QString pid = QString::number(*entry.enginePid);
+    const std::optional<ProcessIdentity> engine = entry.engine();
+    if (!engine) {
+        // Older journals hold only the pid, which another program may have by now.
+        qInfo().noquote() << u"[tunnel] the engine the last run left (pid "_s % pid %
+                                 u") cannot be told from a later process; it is left alone"_s;
+        co_return;
+    }
+    if (co_await StaleEngine::end(*engine)) {
+        qInfo().noquote() << u"[tunnel] ended the engine the last run left (pid "_s % pid % u')';
+    }
+}
+
 }  // namespace
+
+std::optional<ProcessIdentity> CrashJournal::Entry::engine() const {
+    if (!enginePid || engineExecutable.isEmpty() || !engineStartTime) {
+        return std::nullopt;
+    }
+    return ProcessIdentity{*enginePid, engineExecutable, *engineStartTime};
+}
 
 CrashJournal::CrashJournal(QString directory) : m_directory(std::move(directory)) {
     if (m_directory.isEmpty()) {
@@ -77,11 +136,13 @@ CrashJournal::Entry CrashJournal::current() const {
     return read().value_or(Entry{});
 }
 
-void CrashJournal::recordProxy(const QString& backend, const QString& host, int port) {
+void CrashJournal::recordProxy(const QString& backend, const QString& host, int port,
+                               const std::optional<QJsonObject>& previousSettings) {
     Entry entry = current();
     entry.backend = backend;
     entry.host = host;
     entry.port = port;
+    entry.previousSettings = previousSettings;
     store(entry);
 }
 
@@ -90,18 +151,25 @@ void CrashJournal::clearProxy() {
     entry.backend.clear();
     entry.host.clear();
     entry.port = 0;
+    entry.previousSettings.reset();
     store(entry);
 }
 
 void CrashJournal::recordEnginePid(qint64 pid) {
     Entry entry = current();
     entry.enginePid = pid;
+    // Without these the pid alone is kept, and a later start leaves that process alone.
+    const std::optional<ProcessIdentity> engine = ProcessIdentity::of(pid);
+    entry.engineExecutable = engine ? engine->executable : QString();
+    entry.engineStartTime = engine ? std::optional<qint64>(engine->startTime) : std::nullopt;
     store(entry);
 }
 
 void CrashJournal::clearEnginePid() {
     Entry entry = current();
     entry.enginePid.reset();
+    entry.engineExecutable.clear();
+    entry.engineStartTime.reset();
     store(entry);
 }
 
@@ -127,7 +195,7 @@ void CrashJournal::store(const Entry& entry) const {
 }
 
 QCoro::Task<void> CrashJournal::recover(QString directory, ProcessLauncher& launcher,
-                                        QString searchPath) {
+                                        std::optional<ProxyToolEnvironment> tools) {
     CrashJournal journal(std::move(directory));
     if (!journal.exists()) {
         co_return;
@@ -139,28 +207,11 @@ QCoro::Task<void> CrashJournal::recover(QString directory, ProcessLauncher& laun
         co_return;
     }
     if (!entry->backend.isEmpty()) {
-        ProxyToolEnvironment environment = ProxyToolEnvironment::fromThisSystem();
-        if (!searchPath.isEmpty()) {
-            environment.searchPath = searchPath;
-        }
-        std::unique_ptr<SystemProxy> proxy =
-            SystemProxyBackends::byName(entry->backend, launcher, environment);
-        if (proxy) {
-            co_await proxy->clear();
-            qInfo().noquote() << u"[tunnel] the last run ended without clearing its system "
-                                 u"proxy; cleared through "_s %
-                                     entry->backend;
-        } else {
-            qWarning().noquote() << u"[tunnel] the last run left a system proxy through "_s %
-                                        entry->backend % u", which is no longer available"_s;
-        }
+        co_await undoProxy(*entry, launcher,
+                           tools.value_or(ProxyToolEnvironment::fromThisSystem()));
     }
     if (entry->enginePid) {
-        const bool ended = co_await StaleEngine::end(launcher, *entry->enginePid);
-        if (ended) {
-            qInfo().noquote() << u"[tunnel] ended the engine the last run left (pid "_s %
-                                     QString::number(*entry->enginePid) % u')';
-        }
+        co_await endEngine(*entry);
     }
     journal.remove();
 }

@@ -11,4 +11,12 @@ QCoro::Task<void> NoSystemProxy::clear() {
     co_return;
 }
 
+QCoro::Task<std::optional<QJsonObject>> NoSystemProxy::readSettings(QString, int) {
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> NoSystemProxy::restore(QJsonObject) {
+    co_return;
+}
+
 }  // namespace veyra

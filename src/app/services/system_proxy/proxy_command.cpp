@@ -9,7 +9,8 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-QCoro::Task<void> runProxyTool(ProcessLauncher& launcher, QString toolPath, QStringList arguments) {
+QCoro::Task<QByteArray> runProxyTool(ProcessLauncher& launcher, QString toolPath,
+                                     QStringList arguments) {
     const ProcessResult result = co_await launcher.run(toolPath, arguments, kProxyCommandLimit);
     if (result.crashed || result.exitCode != 0) {
         const QString tool = QFileInfo(toolPath).fileName();
@@ -17,6 +18,7 @@ QCoro::Task<void> runProxyTool(ProcessLauncher& launcher, QString toolPath, QStr
         throw AppError(tool % u" 退出码 "_s % QString::number(result.exitCode) %
                        (reason.isEmpty() ? QString() : u"："_s % reason));
     }
+    co_return result.stdoutText;
 }
 
 QString describeFailure(const std::exception& error) {

@@ -1,5 +1,6 @@
 #include "services/system_proxy/proxy_tool_environment.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -18,8 +19,10 @@ ProxyToolEnvironment ProxyToolEnvironment::fromThisSystem() {
 }
 
 QString ProxyToolEnvironment::findTool(const QString& name) const {
-    // An empty entry would mean the working directory; never look there for a tool.
-    const QStringList directories = searchPath.split(u':', Qt::SkipEmptyParts);
+    // Empty and relative entries name places relative to the working directory, which can be
+    // anywhere (a download folder, a mounted volume); a tool is never taken from there.
+    QStringList directories = searchPath.split(u':', Qt::SkipEmptyParts);
+    directories.removeIf([](const QString& directory) { return !QDir::isAbsolutePath(directory); });
     if (directories.isEmpty()) {
         return {};
     }

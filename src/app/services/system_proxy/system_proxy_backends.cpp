@@ -6,6 +6,7 @@
 #include "services/system_proxy/no_system_proxy.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace veyra {
 
@@ -13,17 +14,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::unique_ptr<SystemProxy> networksetup(ProcessLauncher& launcher,
-                                          const ProxyToolEnvironment& environment) {
-    const QString tool = environment.findTool(u"networksetup"_s);
-    if (tool.isEmpty()) {
+std::unique_ptr<RestorableSystemProxy> networksetup(ProcessLauncher& launcher,
+                                                    const ProxyToolEnvironment& environment) {
+    const QFileInfo tool(environment.networksetupPath);
+    if (!tool.isAbsolute() || !tool.isFile() || !tool.isExecutable()) {
         return nullptr;
     }
-    return std::make_unique<NetworksetupProxy>(launcher, tool);
+    return std::make_unique<NetworksetupProxy>(launcher, tool.filePath());
 }
 
-std::unique_ptr<SystemProxy> gsettings(ProcessLauncher& launcher,
-                                       const ProxyToolEnvironment& environment) {
+std::unique_ptr<RestorableSystemProxy> gsettings(ProcessLauncher& launcher,
+                                                 const ProxyToolEnvironment& environment) {
     const QString tool = environment.findTool(u"gsettings"_s);
     if (tool.isEmpty()) {
         return nullptr;
@@ -31,16 +32,18 @@ std::unique_ptr<SystemProxy> gsettings(ProcessLauncher& launcher,
     return std::make_unique<GsettingsProxy>(launcher, tool);
 }
 
-std::unique_ptr<SystemProxy> kioslaverc(ProcessLauncher& launcher,
-                                        const ProxyToolEnvironment& environment) {
-    QString tool = environment.findTool(u"kwriteconfig6"_s);
-    if (tool.isEmpty()) {
-        tool = environment.findTool(u"kwriteconfig5"_s);
+std::unique_ptr<RestorableSystemProxy> kioslaverc(ProcessLauncher& launcher,
+                                                  const ProxyToolEnvironment& environment) {
+    // The reader of the same KDE generation as the writer, so that both see the same file.
+    for (const QString& generation : {u"6"_s, u"5"_s}) {
+        const QString writer = environment.findTool(u"kwriteconfig"_s % generation);
+        if (!writer.isEmpty()) {
+            return std::make_unique<KioslavercProxy>(
+                launcher, writer, environment.findTool(u"kreadconfig"_s % generation),
+                environment.findTool(u"dbus-send"_s));
+        }
     }
-    if (tool.isEmpty()) {
-        return nullptr;
-    }
-    return std::make_unique<KioslavercProxy>(launcher, tool, environment.findTool(u"dbus-send"_s));
+    return nullptr;
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ SystemProxyBackend SystemProxyBackends::choose(ProcessLauncher& launcher,
         }
     }
     for (const QString& name : preference) {
-        std::unique_ptr<SystemProxy> proxy = byName(name, launcher, environment);
+        std::unique_ptr<RestorableSystemProxy> proxy = byName(name, launcher, environment);
         if (proxy) {
             return {name, std::move(proxy)};
         }
@@ -67,9 +70,8 @@ SystemProxyBackend SystemProxyBackends::choose(ProcessLauncher& launcher,
     return {QString(), std::make_unique<NoSystemProxy>()};
 }
 
-std::unique_ptr<SystemProxy> SystemProxyBackends::byName(const QString& name,
-                                                         ProcessLauncher& launcher,
-                                                         const ProxyToolEnvironment& environment) {
+std::unique_ptr<RestorableSystemProxy> SystemProxyBackends::byName(
+    const QString& name, ProcessLauncher& launcher, const ProxyToolEnvironment& environment) {
     if (name == QLatin1String(NetworksetupProxy::kName)) {
         return networksetup(launcher, environment);
     }

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 namespace veyra {
 
@@ -10,16 +11,35 @@ namespace veyra {
 class TurnQueue : public QObject {
     Q_OBJECT
 public:
+    // The right to run. The next turn starts when it is destroyed, however its holder ends
+    // (returned, thrown or abandoned), so one failed operation cannot stall all later ones.
+    class Turn {
+    public:
+        Turn() = default;
+        explicit Turn(TurnQueue* queue) : m_queue(queue) {}
+        Turn(Turn&& other) noexcept : m_queue(std::exchange(other.m_queue, nullptr)) {}
+        Turn& operator=(Turn&& other) noexcept;
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        ~Turn() { release(); }
+
+    private:
+        void release();
+
+        QPointer<TurnQueue> m_queue;
+    };
+
     using QObject::QObject;
 
-    // Completes when every turn taken before this one has been finished.
-    QCoro::Task<> takeTurn();
-    void finishTurn();
+    // Completes when every turn taken before this one has been released.
+    QCoro::Task<Turn> takeTurn();
 
 Q_SIGNALS:
     void turnFinished();
 
 private:
+    void finishTurn();
+
     quint64 m_nextTicket = 0;
     quint64 m_serving = 0;
 };
