@@ -107,6 +107,10 @@ QString Toast::message() const {
     return m_label->text();
 }
 
+int Toast::durationMs() const {
+    return m_timer->interval();
+}
+
 void Toast::dismiss() {
     if (m_dismissing) {
         return;
