@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -19,17 +20,24 @@ TEST_F(ToastTest, HidesItselfAfterItsDuration) {
     EXPECT_EQ(Toast::shownIn(window()).size(), 1);
     EXPECT_EQ(toast->kind(), ToastKind::normal);
 
-    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 10000));
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_TRUE(Toast::shownIn(window()).isEmpty());
 }
 
 TEST_F(ToastTest, DefaultDurationIsFourSeconds) {
+    QElapsedTimer clock;
+    clock.start();
     QPointer<Toast> toast = Toast::show(window(), QStringLiteral("已复制"));
-    QTest::qWait(1000);
-    EXPECT_FALSE(toast.isNull());
-    toast->dismiss();
-    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 10000);
+    EXPECT_EQ(toast->durationMs(), 4000);
+    QPointer<Toast> error = Toast::showError(window(), QStringLiteral("网络错误"));
+    EXPECT_EQ(error->durationMs(), 4000);
+    QSignalSpy dismissed(toast.data(), &Toast::dismissed);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 15000));
+    EXPECT_EQ(dismissed.count(), 1);
+    // It went by itself, and not before its time (a coarse timer may fire up to 5 % early).
+    EXPECT_GE(clock.elapsed(), 3800);
 }
 
 TEST_F(ToastTest, ActionRunsAndDismisses) {
@@ -44,7 +52,7 @@ TEST_F(ToastTest, ActionRunsAndDismisses) {
 
     QTest::mouseClick(toast->actionButton(), Qt::LeftButton);
     EXPECT_EQ(runs, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 10000));
 }
 
 TEST_F(ToastTest, NewerToastsStackBelowOlderOnesAtTheBottomCentre) {
@@ -57,7 +65,7 @@ TEST_F(ToastTest, NewerToastsStackBelowOlderOnesAtTheBottomCentre) {
     EXPECT_FALSE(first->actionButton());
 
     second->dismiss();
-    QTRY_COMPARE_WITH_TIMEOUT(Toast::shownIn(window()).size(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Toast::shownIn(window()).size() == 1; }, 10000));
     // The older toast moves down into the freed place.
     EXPECT_GT(first->geometry().bottom(), window()->height() - 40);
 }

@@ -1,10 +1,9 @@
-// Random and mutated documents through the whole decode path. Deterministic (fixed seeds) and
-// bounded in time; every failure must be an AppError and nothing may crash.
+// Random and mutated documents through the whole decode path. Deterministic: a fixed seed and a
+// fixed number of rounds per stream, so every run feeds the same inputs on any machine. Every
+// failure must be an AppError and nothing may crash.
 #include "config/remote_config.h"
 #include "config_fixture.h"
 #include "core/error.h"
-
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +14,9 @@ namespace {
 
 using test::ConfigFixture;
 
-constexpr int kRoundsPerStream = 4000;
-constexpr qint64 kTimeBudgetMs = 4000;  // per stream, so a slow machine ends early, not late
+constexpr int kRounds = 4000;
+// Each of these rounds signs a document, which takes far longer than a mutation.
+constexpr int kSignedRounds = 1000;
 
 Json validPayload() {
     return Json::parse(R"({
@@ -118,13 +118,10 @@ private:
     std::mt19937_64 m_random;
 };
 
-// Feeds bodies until the round count or the time budget is reached; returns the rounds run.
+// Feeds `rounds` bodies; stops at the first that fails other than with an AppError.
 template <typename MakeBody>
-int feed(const RemoteConfig::Options& options, MakeBody makeBody) {
-    QElapsedTimer clock;
-    clock.start();
-    int rounds = 0;
-    for (; rounds < kRoundsPerStream && clock.elapsed() < kTimeBudgetMs; ++rounds) {
+void feed(const RemoteConfig::Options& options, int rounds, MakeBody makeBody) {
+    for (int round = 0; round < rounds; ++round) {
         const QByteArray body = makeBody();
         RemoteConfig config(options);
         try {
@@ -132,50 +129,44 @@ int feed(const RemoteConfig::Options& options, MakeBody makeBody) {
         } catch (const AppError&) {
             // expected for almost every input
         } catch (const std::exception& other) {
-            ADD_FAILURE() << "round " << rounds << " threw a non-AppError: " << other.what()
+            ADD_FAILURE() << "round " << round << " threw a non-AppError: " << other.what()
                           << "\nbody: " << body.toHex().constData();
-            break;
+            return;
         }
     }
-    return rounds;
 }
 
 TEST(RemoteConfigFuzz, MutatedSealedBodies) {
     Mutator mutator(0x5EED0001);
     const QByteArray sealed = ConfigFixture::sealedDocument(validPayload());
-    const int rounds = feed(ConfigFixture::options(), [&] {
+    feed(ConfigFixture::options(), kRounds, [&] {
         return mutator.below(8) == 0 ? QByteArray(mutator.below(64), mutator.randomByte())
                                      : mutator.mutate(sealed);
     });
-    EXPECT_GT(rounds, 100);
 }
 
 TEST(RemoteConfigFuzz, MutatedPlaintextSealedWithTheRealKey) {
     Mutator mutator(0x5EED0002);
     const QByteArray plaintext = ConfigFixture::signedDocument(validPayload());
-    const int rounds = feed(ConfigFixture::options(),
-                            [&] { return ConfigFixture::seal(mutator.mutate(plaintext)); });
-    EXPECT_GT(rounds, 100);
+    feed(ConfigFixture::options(), kRounds,
+         [&] { return ConfigFixture::seal(mutator.mutate(plaintext)); });
 }
 
 TEST(RemoteConfigFuzz, MutatedPlainDocumentsWithThePlaceholderKey) {
     Mutator mutator(0x5EED0003);
     const QByteArray plaintext = ConfigFixture::signedDocument(validPayload());
-    const int rounds = feed(ConfigFixture::plainOptions(), [&] {
+    feed(ConfigFixture::plainOptions(), kRounds, [&] {
         return mutator.below(10) == 0 ? mutator.mutate(QByteArray(mutator.below(40), '['))
                                       : mutator.mutate(plaintext);
     });
-    EXPECT_GT(rounds, 100);
 }
 
 TEST(RemoteConfigFuzz, SignedPayloadsWithValuesOfTheWrongType) {
     // Signed correctly, so every one reaches the payload's type checks.
     Mutator mutator(0x5EED0004);
     const Json payload = validPayload();
-    const int rounds = feed(ConfigFixture::plainOptions(), [&] {
-        return ConfigFixture::signedDocument(mutator.mutateStructure(payload));
-    });
-    EXPECT_GT(rounds, 100);
+    feed(ConfigFixture::plainOptions(), kSignedRounds,
+         [&] { return ConfigFixture::signedDocument(mutator.mutateStructure(payload)); });
 }
 
 // A document nested deeper than the stack can follow used to crash the canonical form, which

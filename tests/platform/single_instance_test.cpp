@@ -2,21 +2,26 @@
 #include "child_role.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gmock/gmock.h>
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 
 namespace veyra {
 namespace {
@@ -35,6 +40,42 @@ protected:
     }
 
     QTemporaryDir m_dir;
+};
+
+// Environment variables changed for one test; the old values come back at its end.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                qputenv(name.c_str(), *value);
+            } else {
+                qunsetenv(name.c_str());
+            }
+        }
+    }
+
+    void set(const char* name, const QString& value) {
+        remember(name);
+        qputenv(name, value.toLocal8Bit());
+    }
+    void unset(const char* name) {
+        remember(name);
+        qunsetenv(name);
+    }
+
+private:
+    void remember(const char* name) {
+        if (m_saved.count(name) == 0) {
+            m_saved[name] =
+                qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        }
+    }
+
+    std::map<std::string, std::optional<QByteArray>> m_saved;
 };
 
 // What a crashed run leaves: a socket file that nobody listens on.
@@ -83,6 +124,36 @@ TEST_F(SingleInstanceTest, TheUsualNameIsPerUserInTheRuntimeDirectory) {
     qputenv("XDG_RUNTIME_DIR", saved);
     EXPECT_EQ(usual, runtime.filePath(QStringLiteral("veyra-") + QString::number(::getuid()) +
                                       QStringLiteral(".sock")));
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeDirectoryTheNameIsInTheAppDataDirectory) {
+    // No runtime directory to be had: the variable is unset and the one Qt would make in the
+    // temporary directory instead is taken by a file.
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    const passwd* account = ::getpwuid(::getuid());
+    const QString user = account ? QString::fromLocal8Bit(account->pw_name) : QString();
+    QFile squatter(shared.filePath(QStringLiteral("runtime-") + user));
+    ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
+    squatter.close();
+    ScopedEnvironment environment;
+    environment.unset("XDG_RUNTIME_DIR");
+    environment.set("TMPDIR", shared.path());
+    environment.set("XDG_DATA_HOME", home.path());
+    ASSERT_TRUE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).isEmpty());
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_TRUE(appData.startsWith(home.path())) << appData.toStdString();
+
+    const QString usual = SingleInstance::serverNameFor(QStringLiteral("veyra"));
+
+    const QString expected = QDir(appData).filePath(
+        QStringLiteral("veyra-") + QString::number(::getuid()) + QStringLiteral(".sock"));
+    EXPECT_EQ(usual.toStdString(), expected.toStdString());
+    // The directory is made when missing, so the claim works there.
+    SingleInstance instance(usual);
+    EXPECT_TRUE(instance.claim());
+    EXPECT_TRUE(instance.isListening());
+    EXPECT_TRUE(QFileInfo::exists(usual + QStringLiteral(".lock")));
 }
 
 TEST_F(SingleInstanceTest, AStaleSocketFileDoesNotBlockANewClaim) {
@@ -170,7 +241,7 @@ TEST_F(SingleInstanceTest, OnlyTheActivateRequestCounts) {
     ASSERT_TRUE(asking.waitForConnected(5000));
     asking.write("activate\n");
     ASSERT_TRUE(activations.wait(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(asking.canReadLine(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asking.canReadLine(); }, 5000));
     EXPECT_EQ(asking.readLine(), QByteArray("ok\n"));
 }
 

@@ -241,12 +241,35 @@ TEST(FutureValueTest, FutureOfASettledValueAnswersAtOnce) {
 }
 
 TEST(FutureValueTest, ALoadOutlivingItsProviderIsHarmless) {
-    ScriptedLoader script({ScriptedLoader::ok(1)});
-    auto future = std::make_unique<FutureValue<int>>(script.loader());
+    // The loader holds a resource of its own, as a real one holds its adapter.
+    auto resource = std::make_shared<QString>(QStringLiteral("节点列表"));
+    const std::weak_ptr<QString> watch = resource;
+    QTimer gate;
+    gate.setSingleShot(true);
+    std::optional<QString> seenByTheLoader;
+    bool loaderEnded = false;
+    auto future =
+        std::make_unique<FutureValue<int>>([resource = std::move(resource), &gate, &seenByTheLoader,
+                                            &loaderEnded]() -> QCoro::Task<int> {
+            co_await qCoro(&gate, &QTimer::timeout);
+            seenByTheLoader = *resource;
+            loaderEnded = true;
+            co_return 1;
+        });
+    QObject watcher;
+    int notifications = 0;
+    watchChanges(future.get(), &watcher, [&notifications] { ++notifications; });
     (void)future->value();
+
     future.reset();
-    script.release(0);
-    SUCCEED();
+    EXPECT_FALSE(watch.expired()) << "the running load keeps what its loader holds";
+    gate.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaderEnded; }, kGenerousWait));
+
+    EXPECT_EQ(seenByTheLoader, QStringLiteral("节点列表"));
+    EXPECT_EQ(notifications, 0) << "nobody hears from a provider that is gone";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, kGenerousWait))
+        << "and lets it go once it has ended";
 }
 
 }  // namespace

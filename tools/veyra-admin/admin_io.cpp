@@ -24,6 +24,13 @@ QByteArray readStandardInput() {
     return in.readAll();
 }
 
+QByteArray withoutFinalLineBreak(QByteArray bytes) {
+    if (bytes.endsWith('\n')) {
+        bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
+    }
+    return bytes;
+}
+
 void writeStandardOutput(const QByteArray& bytes) {
     const size_t size = static_cast<size_t>(bytes.size());
     if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "admin_error.h"
+#include "admin_io.h"
 
 namespace veyra::admin {
 
@@ -34,7 +35,8 @@ CommandLine::CommandLine(const QStringList& arguments, const QStringList& allowe
         throw UsageError(QStringLiteral("缺少参数"));
     }
     if (m_positionals.size() > maxPositionals) {
-        throw UsageError(QStringLiteral("多余的参数：%1").arg(m_positionals.at(maxPositionals)));
+        // Not quoted: a stray argument may be a token or a key.
+        throw UsageError(QStringLiteral("参数过多"));
     }
 }
 
@@ -49,6 +51,27 @@ QString CommandLine::required(const QString& name) const {
 std::optional<QString> CommandLine::optional(const QString& name) const {
     const auto it = m_options.constFind(name);
     return it == m_options.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
+std::optional<QString> CommandLine::optionalSecret(const QString& name) const {
+    const QString fileOption = name + QStringLiteral("-file");
+    const std::optional<QString> value = optional(name);
+    const std::optional<QString> path = optional(fileOption);
+    if (value && path) {
+        throw UsageError(QStringLiteral("--%1 与 --%2 只能给一个").arg(name, fileOption));
+    }
+    if (path) {
+        return QString::fromUtf8(withoutFinalLineBreak(readFile(*path)));
+    }
+    return value;
+}
+
+QString CommandLine::secret(const QString& name) const {
+    std::optional<QString> value = optionalSecret(name);
+    if (!value || value->isEmpty()) {
+        throw UsageError(QStringLiteral("缺少选项 --%1 或 --%1-file").arg(name));
+    }
+    return *std::move(value);
 }
 
 }  // namespace veyra::admin

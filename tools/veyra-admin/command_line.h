@@ -9,6 +9,9 @@
 namespace veyra::admin {
 
 // The arguments of one command: "--name VALUE" (or "--name=VALUE") options and positionals.
+//
+// A secret (a key, a salt, the control secret, an account's uuid) can also come from a file,
+// "--name-file PATH", so that it does not show in the process list; see secret().
 class CommandLine {
 public:
     // Throws UsageError for an option outside allowedOptions, an option without a value, a
@@ -20,6 +23,12 @@ public:
     QString required(const QString& name) const;
     // The value of an optional option; absent when it was not given.
     std::optional<QString> optional(const QString& name) const;
+    // A secret given as "--name VALUE" or as "--name-file PATH" (the file's text without one
+    // final line break); absent when neither was given. Throws UsageError when both were, and
+    // AppError naming the path when the file cannot be read. allowedOptions must list both.
+    std::optional<QString> optionalSecret(const QString& name) const;
+    // The same, required: throws UsageError naming both forms when neither was given.
+    QString secret(const QString& name) const;
     const QStringList& positionals() const { return m_positionals; }
 
 private:

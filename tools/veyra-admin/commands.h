@@ -9,9 +9,9 @@ namespace veyra::admin {
 
 // keygen --out DIR
 void runKeygen(const QStringList& arguments);
-// config pack --key HEX --sign-key PRIVATE.pem PAYLOAD.json
+// config pack --key HEX --sign-key PRIVATE.pem PAYLOAD.json   (--key-file PATH for --key)
 void runConfigPack(const QStringList& arguments);
-// config unpack --key HEX --public-key PUBLIC.pem FILE
+// config unpack --key HEX --public-key PUBLIC.pem FILE         (--key-file PATH for --key)
 void runConfigUnpack(const QStringList& arguments);
 // canonical [FILE]
 void runCanonical(const QStringList& arguments);

@@ -11,8 +11,10 @@
 namespace veyra::admin {
 
 void runConfigPack(const QStringList& arguments) {
-    const CommandLine line(arguments, {QStringLiteral("key"), QStringLiteral("sign-key")}, 1, 1);
-    const QString keyHex = line.required(QStringLiteral("key"));
+    const CommandLine line(
+        arguments, {QStringLiteral("key"), QStringLiteral("key-file"), QStringLiteral("sign-key")},
+        1, 1);
+    const QString keyHex = line.secret(QStringLiteral("key"));
     const QString signKeyPath = line.required(QStringLiteral("sign-key"));
     const QString payloadPath = line.positionals().constFirst();
     const Json payload = parseJsonInput(readFile(payloadPath), payloadPath);
@@ -21,7 +23,7 @@ void runConfigPack(const QStringList& arguments) {
     }
     // A build without a configuration key reads the document as plain JSON; so does the packer.
     if (!isPlaceholderConfigKey(keyHex) && hexToBytes(QStringView(keyHex)).size() != kGcmKeySize) {
-        throw AppError(QStringLiteral("--key 应为 64 个十六进制字符"));
+        throw AppError(QStringLiteral("配置密钥应为 64 个十六进制字符"));
     }
     writeStandardOutput(packConfigDocument(payload, readFile(signKeyPath), keyHex));
 }

@@ -42,11 +42,13 @@ Json fieldsOf(const RemoteConfig& config) {
 }  // namespace
 
 void runConfigUnpack(const QStringList& arguments) {
-    const CommandLine line(arguments, {QStringLiteral("key"), QStringLiteral("public-key")}, 1, 1);
+    const CommandLine line(
+        arguments,
+        {QStringLiteral("key"), QStringLiteral("key-file"), QStringLiteral("public-key")}, 1, 1);
     // The client's own options, with the operator's keys in place of the compiled ones.
     RemoteConfig::Options options =
         RemoteConfig::Options::fromBuildSettings(BuildSettings::current());
-    options.configKeyHex = line.required(QStringLiteral("key"));
+    options.configKeyHex = line.secret(QStringLiteral("key"));
     options.signingPublicKeyPem =
         QString::fromUtf8(readFile(line.required(QStringLiteral("public-key"))));
     const QByteArray body = readFile(line.positionals().constFirst());

@@ -15,15 +15,23 @@ namespace {
 constexpr char kUsage[] =
     "用法：\n"
     "  veyra-admin keygen --out DIR\n"
-    "  veyra-admin config pack --key HEX --sign-key PRIVATE.pem PAYLOAD.json > config.bin\n"
-    "  veyra-admin config unpack --key HEX --public-key PUBLIC.pem FILE\n"
+    "  veyra-admin config pack (--key-file KEY | --key HEX) --sign-key PRIVATE.pem PAYLOAD.json\n"
+    "      > config.bin\n"
+    "  veyra-admin config unpack (--key-file KEY | --key HEX) --public-key PUBLIC.pem FILE\n"
     "  veyra-admin canonical [FILE]\n"
-    "  veyra-admin sub encrypt --salt S --email E [FILE]\n"
-    "  veyra-admin sub decode --salt S --email E [--plain] [FILE]\n"
-    "  veyra-admin relay encrypt --key K --iv IV PATH_AND_QUERY\n"
-    "  veyra-admin relay decrypt --key K --iv IV BODY_JSON\n"
-    "  veyra-admin singbox [--mode rules|global|direct] [--tun] [--lan] [--uuid U] [--secret S]\n"
-    "      [--direct-rules FILE] [--proxy-rules FILE] [--app-routes FILE] NODES.json\n";
+    "  veyra-admin sub encrypt (--salt-file SALT | --salt S) --email E [FILE]\n"
+    "  veyra-admin sub decode (--salt-file SALT | --salt S) --email E [--plain] [FILE]\n"
+    "  veyra-admin relay encrypt (--key-file KEY | --key K) --iv IV (PATH_AND_QUERY | -)\n"
+    "  veyra-admin relay decrypt (--key-file KEY | --key K) --iv IV (BODY_JSON | -)\n"
+    "  veyra-admin singbox [--mode rules|global|direct] [--tun] [--lan]\n"
+    "      [--uuid-file UUID | --uuid U] [--secret-file SECRET | --secret S]\n"
+    "      [--direct-rules FILE] [--proxy-rules FILE] [--app-routes FILE] NODES.json\n"
+    "\n"
+    "密钥、盐、控制密钥和账户 uuid 写在命令行上会出现在进程列表（ps）里，请用文件形式：\n"
+    "  --key-file、--salt-file、--secret-file、--uuid-file 读取文件的内容（去掉末尾的一个换行），\n"
+    "  同一项的两种形式只能给一个。keygen 生成的 config.key 可直接用于 --key-file。\n"
+    "  relay 的 PATH_AND_QUERY 或 BODY_JSON 写作 - 时从标准输入读取（其中可能含账户 token）。\n"
+    "  sub 不给 FILE 时从标准输入读取订阅内容。\n";
 
 void printError(const QString& message) {
     std::fprintf(stderr, "veyra-admin: %s\n", message.toUtf8().constData());

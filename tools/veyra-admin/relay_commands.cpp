@@ -18,11 +18,15 @@ struct RelayOptions {
 };
 
 RelayOptions readOptions(const QStringList& arguments) {
-    const CommandLine line(arguments, {QStringLiteral("key"), QStringLiteral("iv")}, 1, 1);
-    RelayOptions options{line.required(QStringLiteral("key")).toUtf8(),
+    const CommandLine line(
+        arguments, {QStringLiteral("key"), QStringLiteral("key-file"), QStringLiteral("iv")}, 1, 1);
+    RelayOptions options{line.secret(QStringLiteral("key")).toUtf8(),
                          line.required(QStringLiteral("iv")), line.positionals().constFirst()};
     if (options.key.size() != 16) {
-        throw UsageError(QStringLiteral("--key 必须是 16 字节的中转密钥"));
+        throw UsageError(QStringLiteral("中转密钥必须是 16 字节"));
+    }
+    if (options.positional == QLatin1String("-")) {
+        options.positional = QString::fromUtf8(withoutFinalLineBreak(readStandardInput()));
     }
     if (options.ivText.toUtf8().size() != 16) {
         throw UsageError(QStringLiteral("--iv 必须是 16 个字符的 IV 文本"));

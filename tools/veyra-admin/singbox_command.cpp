@@ -83,14 +83,15 @@ ProxyMode readMode(const std::optional<QString>& name) {
 void runSingbox(QStringList arguments) {
     const bool tunMode = arguments.removeAll(QStringLiteral("--tun")) > 0;
     const bool lanEnabled = arguments.removeAll(QStringLiteral("--lan")) > 0;
-    const CommandLine line(arguments,
-                           {QStringLiteral("mode"), QStringLiteral("uuid"),
-                            QStringLiteral("secret"), QStringLiteral("direct-rules"),
-                            QStringLiteral("proxy-rules"), QStringLiteral("app-routes")},
-                           1, 1);
+    const CommandLine line(
+        arguments,
+        {QStringLiteral("mode"), QStringLiteral("uuid"), QStringLiteral("uuid-file"),
+         QStringLiteral("secret"), QStringLiteral("secret-file"), QStringLiteral("direct-rules"),
+         QStringLiteral("proxy-rules"), QStringLiteral("app-routes")},
+        1, 1);
     const ProxyMode mode = readMode(line.optional(QStringLiteral("mode")));
-    const QString userUuid = line.optional(QStringLiteral("uuid")).value_or(QString());
-    const std::optional<QString> givenSecret = line.optional(QStringLiteral("secret"));
+    const QString userUuid = line.optionalSecret(QStringLiteral("uuid")).value_or(QString());
+    const std::optional<QString> givenSecret = line.optionalSecret(QStringLiteral("secret"));
     const QString secret = (givenSecret && !givenSecret->isEmpty())
                                ? *givenSecret
                                : SingboxConfig::makeClashApiSecret();

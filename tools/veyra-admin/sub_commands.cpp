@@ -9,6 +9,9 @@
 namespace veyra::admin {
 namespace {
 
+const QStringList kOptions{QStringLiteral("salt"), QStringLiteral("salt-file"),
+                           QStringLiteral("email")};
+
 QByteArray readInput(const CommandLine& line) {
     return line.positionals().isEmpty() ? readStandardInput()
                                         : readFile(line.positionals().constFirst());
@@ -48,8 +51,8 @@ Json serverFields(const Server& server) {
 }
 
 void runEncrypt(const QStringList& arguments) {
-    const CommandLine line(arguments, {QStringLiteral("salt"), QStringLiteral("email")}, 0, 1);
-    const QString salt = line.required(QStringLiteral("salt"));
+    const CommandLine line(arguments, kOptions, 0, 1);
+    const QString salt = line.secret(QStringLiteral("salt"));
     const QString email = line.required(QStringLiteral("email"));
     const QString document = QString::fromUtf8(readInput(line));
     writeStandardOutput(subscription_cipher::encrypt(document, email, salt) + '\n');
@@ -59,9 +62,9 @@ void runEncrypt(const QStringList& arguments) {
 // (a decryption failure included, as the client keeps that too).
 void runDecode(QStringList arguments) {
     const bool plain = arguments.removeAll(QStringLiteral("--plain")) > 0;
-    const CommandLine line(arguments, {QStringLiteral("salt"), QStringLiteral("email")}, 0, 1);
+    const CommandLine line(arguments, kOptions, 0, 1);
     // A plain document needs no key.
-    const QString salt = plain ? QString() : line.required(QStringLiteral("salt"));
+    const QString salt = plain ? QString() : line.secret(QStringLiteral("salt"));
     const QString email = plain ? QString() : line.required(QStringLiteral("email"));
     const QByteArray input = readInput(line);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "components/icons.h"
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 
@@ -44,7 +45,7 @@ protected:
 
 BottomSheet::BottomSheet(QWidget* anchor, const QString& title)
     : ModalOverlay(anchor, new SheetSurface(anchor))
-    , m_title(new QLabel(title))
+    , m_title(new TextLabel(title))
     , m_close(new QToolButton()) {
     const ColorScheme& s = Theme::colors();
     m_body = new QVBoxLayout(panel());

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 
@@ -56,7 +57,9 @@ void Card::paintEvent(QPaintEvent*) {
 }
 
 SectionFrame::SectionFrame(const QString& title, QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(title, this)), m_card(new Card(CardStyle::filled, this)) {
+    : QWidget(parent)
+    , m_title(new TextLabel(title, this))
+    , m_card(new Card(CardStyle::filled, this)) {
     m_title->setFont(Theme::font(13, QFont::DemiBold));
     m_title->setContentsMargins(8, 0, 0, 0);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(Theme::colors().primary)));

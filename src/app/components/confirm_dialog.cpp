@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "components/card.h"
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 
@@ -17,8 +18,8 @@ constexpr int kSideMargin = 28;
 
 ConfirmDialog::ConfirmDialog(QWidget* anchor, const QString& title, const QString& message)
     : ModalOverlay(anchor, new Card(CardStyle::elevated, anchor))
-    , m_title(new QLabel(title))
-    , m_message(new QLabel(message)) {
+    , m_title(new TextLabel(title))
+    , m_message(new TextLabel(message)) {
     const ColorScheme& s = Theme::colors();
     static_cast<Card*>(panel())->setCornerRadius(28);
     static_cast<Card*>(panel())->setBackgroundColor(s.surfaceContainerHigh);

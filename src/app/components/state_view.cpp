@@ -7,6 +7,7 @@
 #include "components/button.h"
 #include "components/icons.h"
 #include "components/spinner.h"
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 
@@ -25,7 +26,7 @@ QVBoxLayout* centredColumn(QWidget* page) {
 }
 
 QLabel* centredLabel(QWidget* page) {
-    auto* label = new QLabel(page);
+    auto* label = new TextLabel(QString(), page);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 
 #include "components/icons.h"
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 
@@ -74,12 +75,12 @@ SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* par
     m_icon->hide();
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* titleLabel = new QLabel(title, this);
+    auto* titleLabel = new TextLabel(title, this);
     titleLabel->setFont(Theme::font(15));
     titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.onSurface)));
     texts->addWidget(titleLabel);
     if (!subtitle.isEmpty()) {
-        auto* subtitleLabel = new QLabel(subtitle, this);
+        auto* subtitleLabel = new TextLabel(subtitle, this);
         subtitleLabel->setFont(Theme::font(12));
         subtitleLabel->setWordWrap(true);
         subtitleLabel->setStyleSheet(

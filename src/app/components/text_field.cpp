@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "components/icons.h"
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 
@@ -57,7 +58,7 @@ TextField::TextField(const QString& hint, QWidget* parent)
     , m_icon(new QLabel(m_frame))
     , m_edit(new QLineEdit(m_frame))
     , m_eye(new QToolButton(m_frame))
-    , m_error(new QLabel(this)) {
+    , m_error(new TextLabel(QString(), this)) {
     m_frame->setFixedHeight(kFieldHeight);
     auto* row = new QHBoxLayout(m_frame);
     row->setContentsMargins(16, 0, 8, 0);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 #include "components/toast_stack.h"
@@ -52,7 +53,7 @@ Toast::Toast(QWidget* window, const QString& message, ToastOptions options)
     : QWidget(window)
     , m_kind(options.kind)
     , m_action(std::move(options.action))
-    , m_label(new QLabel(message, this))
+    , m_label(new TextLabel(message, this))
     , m_opacity(new QGraphicsOpacityEffect(this))
     , m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
     , m_timer(new QTimer(this)) {
@@ -104,6 +105,10 @@ Toast::Toast(QWidget* window, const QString& message, ToastOptions options)
 
 QString Toast::message() const {
     return m_label->text();
+}
+
+int Toast::durationMs() const {
+    return m_timer->interval();
 }
 
 void Toast::dismiss() {

@@ -36,6 +36,8 @@ public:
 
     QString message() const;
     ToastKind kind() const { return m_kind; }
+    // How long it stays before it starts to fade out.
+    int durationMs() const;
     QToolButton* actionButton() const { return m_actionButton; }
 
     // Starts the fade-out; the toast deletes itself when it ends.

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 #include "pages/chat/crisp_fab.h"
@@ -57,7 +58,7 @@ SignInScaffold::SignInScaffold(QWidget* parent)
 
 QLabel* SignInScaffold::makeLabel(const QString& text, const QFont& font, QColor ColorScheme::*role,
                                   QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new TextLabel(text, parent);
     label->setFont(font);
     label->setWordWrap(true);
     m_tinted.append({label, role});

@@ -3,6 +3,7 @@
 #include "components/button.h"
 #include "components/icons.h"
 #include "components/tag.h"
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 #include "pages/notices/notice_html.h"
@@ -100,7 +101,7 @@ NoticeDialog::NoticeDialog(QWidget* anchor, const Notice& notice)
     : ModalOverlay(anchor, new NoticeDialogSurface(anchor))
     , m_surface(static_cast<NoticeDialogSurface*>(panel()))
     , m_header(new QWidget(m_surface))
-    , m_title(new QLabel(notice.title(), m_header))
+    , m_title(new TextLabel(notice.title(), m_header))
     , m_closeButton(new QToolButton(m_header))
     , m_acknowledgeButton(
           new Button(QStringLiteral("我知道了"), ButtonVariant::filled, m_surface)) {
@@ -137,9 +138,8 @@ NoticeDialog::NoticeDialog(QWidget* anchor, const Notice& notice)
 
     const QString cleaned = stripNoticeHtml(notice.content());
     if (!cleaned.isEmpty()) {
-        m_content = new QLabel(cleaned);
+        m_content = new TextLabel(cleaned);
         m_content->setWordWrap(true);
-        m_content->setTextFormat(Qt::PlainText);
         m_content->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                            Qt::TextSelectableByKeyboard);
         m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);

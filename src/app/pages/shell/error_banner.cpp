@@ -13,6 +13,7 @@
 #include "components/button.h"
 #include "components/card.h"
 #include "components/icons.h"
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 #include "pages/shell/clamped_label.h"
@@ -103,7 +104,7 @@ ErrorDetailsDialog::ErrorDetailsDialog(QWidget* anchor, const QString& message,
     auto* card = static_cast<Card*>(panel());
     card->setCornerRadius(28);
     card->setBackgroundColor(s.surfaceContainerHigh);
-    auto* title = new QLabel(QStringLiteral("连接失败详情"), card);
+    auto* title = new TextLabel(QStringLiteral("连接失败详情"), card);
     title->setFont(Theme::font(20, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.onSurface)));
     m_body->setParent(card);

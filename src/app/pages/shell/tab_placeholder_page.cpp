@@ -4,13 +4,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
 
 namespace veyra {
 
 TabPlaceholderPage::TabPlaceholderPage(const QString& title, const QString& note, QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(title, this)), m_note(new QLabel(note, this)) {
+    : QWidget(parent), m_title(new TextLabel(title, this)), m_note(new TextLabel(note, this)) {
     m_title->setFont(Theme::font(26, QFont::DemiBold));
     m_note->setFont(Theme::font(14));
     m_note->setWordWrap(true);

@@ -55,10 +55,15 @@ SingleInstance::~SingleInstance() {
 
 QString SingleInstance::serverNameFor(const QString& appName) {
     // The runtime directory belongs to the user alone (mode 0700), so nobody else can put a
-    // socket or a lock file in our way.
+    // socket or a lock file in our way. Without one, the app's own data directory in the
+    // user's home serves; the shared temporary directory never does, as anyone could create
+    // the lock file there first and keep the app from starting.
     QString directory = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (directory.isEmpty()) {
-        directory = QDir::tempPath();
+        directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!directory.isEmpty() && !QDir().mkpath(directory)) {
+            qWarning("[single-instance] cannot create the app data directory");
+        }
     }
     return QDir(directory).filePath(appName + QLatin1Char('-') + userTag() +
                                     QStringLiteral(".sock"));

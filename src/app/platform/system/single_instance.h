@@ -23,8 +23,9 @@ public:
     explicit SingleInstance(QString serverName, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The user's own socket path for the app: in the user's private runtime directory, named
-    // after the app and the user id.
+    // The user's own socket path for the app: in the user's private runtime directory (or,
+    // when there is none, in the app's data directory, created if missing), named after the
+    // app and the user id.
     static QString serverNameFor(const QString& appName);
 
     // True when this process is the first: it now listens for hand-overs. False when another
