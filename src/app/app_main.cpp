@@ -1,14 +1,16 @@
 #include "app_main.h"
 
+#include "core/error.h"
 #include "pages/root/default_router_pages.h"
 #include "pages/root/nimbo_app.h"
-#include "pages/shell/quit_sequence.h"
+#include "pages/root/startup_failure_page.h"
 #include "pages/update/update_checker.h"
-#include "platform/system/unix_quit_signals.h"
 #include "providers/app_container.h"
+#include "providers/quit_sequence.h"
 #include "services/tray/tray_service.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace veyra {
 
@@ -64,25 +67,37 @@ QCoro::Task<> waitForFirstFrame(QPointer<FirstFrameWatcher> watcher) {
 }
 
 // Keeps the container alive for the rest of the process: the application object owns it, so it
-// outlives the window and every page that reads it. SIGTERM, SIGINT and SIGHUP end the app through
-// the same quit sequence as the tray's quit item, so the system proxy is cleared first.
+// outlives the window and every page that reads it. Every way of ending the app (SIGTERM, SIGINT,
+// SIGHUP, QCoreApplication::quit, the desktop session ending) runs the same quit sequence as the
+// tray's quit item, so the system proxy is cleared first.
 class ContainerHolder : public QObject {
 public:
     ContainerHolder(std::unique_ptr<AppContainer> container, QObject* parent)
         : QObject(parent), m_container(std::move(container)) {
-        connect(&m_quitSignals, &UnixQuitSignals::quitRequested, this, [this] {
-            if (!m_quitting) {
-                m_quitting = true;
-                runQuitSequence(*m_container, TrayService::instance(), &QCoreApplication::exit);
-            }
-        });
+        m_container->quitSequence().takeOverApplicationQuit();
     }
 
 private:
     std::unique_ptr<AppContainer> m_container;
-    UnixQuitSignals m_quitSignals;
-    bool m_quitting = false;
 };
+
+// Without a container there is no shell and no tray: the window says why and offers to quit,
+// and closing it quits as well (nothing would be left to bring it back).
+void showStartupFailure(QWidget& window, WindowManager* windowManager, const QString& message) {
+    if (window.layout() == nullptr) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    auto* page = new StartupFailurePage(message, &window);
+    window.layout()->addWidget(page);
+    page->show();
+    const auto quit = [] { QCoreApplication::exit(0); };
+    QObject::connect(page, &StartupFailurePage::quitRequested, page, quit);
+    if (windowManager != nullptr) {
+        windowManager->setPreventClose(true);
+        QObject::connect(windowManager, &WindowManager::closeRequested, page, quit);
+    }
+}
 
 NimboApp* installNimboApp(QWidget& window, AppContainer& container) {
     if (window.layout() == nullptr) {
@@ -122,11 +137,19 @@ QCoro::Task<> appMain(Platform platform, QWidget* window, StartupOptions options
         QPointer<FirstFrameWatcher> watcher(&firstFrame);
         options.afterWindowShown = [watcher] { return waitForFirstFrame(watcher); };
     }
+    const std::shared_ptr<WindowManager> windowManager = platform.windowManager;
     std::unique_ptr<AppContainer> container;
+    std::optional<QString> failure;
     try {
         container = co_await runStartup(std::move(platform), std::move(options));
-    } catch (const std::exception& error) {
-        qWarning("[startup] the app could not start: %s", error.what());
+    } catch (...) {
+        failure = failureMessage(std::current_exception());
+    }
+    if (failure) {
+        qWarning().noquote() << QStringLiteral("[startup] the app could not start: ") + *failure;
+        if (mounted) {
+            showStartupFailure(*mounted, windowManager.get(), *failure);
+        }
         co_return;
     }
     AppContainer& containerRef = *container;

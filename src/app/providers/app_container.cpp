@@ -7,6 +7,8 @@
 #include "providers/app_data_providers.h"
 #include "providers/local_ip.h"
 #include "providers/preference_keys.h"
+#include "providers/quit_sequence.h"
+#include "services/tray/tray_service.h"
 #include "services/tunnel/tunnel_service_base.h"
 
 #include <algorithm>
@@ -34,8 +36,28 @@ AppContainer::~AppContainer() {
 }
 
 AuthNotifier& AppContainer::authNotifierProvider() {
-    return provide(m_session.auth,
-                   [this] { return std::make_unique<AuthNotifier>(m_authStore, m_panelAdapter); });
+    return provide(m_session.auth, [this] {
+        auto auth = std::make_unique<AuthNotifier>(m_authStore, m_panelAdapter);
+        // The engine runs on the account's nodes and the system proxy points at it: both end
+        // before the account goes, or they would outlive the shell that can stop them.
+        auth->setBeforeSignOut([this] { return disconnectTunnel(); });
+        return auth;
+    });
+}
+
+QCoro::Task<> AppContainer::disconnectTunnel() {
+    if (!m_tunnel.service) {
+        co_return;
+    }
+    TunnelServiceBase& tunnel = *m_tunnel.service;
+    if (tunnel.status() != TunnelStatus::disconnected) {
+        co_await tunnel.disconnect();
+    }
+}
+
+QuitSequence& AppContainer::quitSequence() {
+    return provide(
+        m_quit, [this] { return std::make_unique<QuitSequence>(*this, TrayService::instance()); });
 }
 
 TunnelServiceBase& AppContainer::tunnelServiceProvider() {

@@ -25,6 +25,7 @@ namespace veyra {
 
 class AuthStore;
 class PanelAdapter;
+class QuitSequence;
 class RemoteConfig;
 class TunnelServiceBase;
 
@@ -64,6 +65,9 @@ public:
     TunnelServiceBase& tunnelServiceProvider();
     // Whether the tunnel service has been made yet (asking for it above makes it).
     bool hasTunnelService() const { return m_tunnel.service != nullptr; }
+    // Ends a live connection (engine stopped, system proxy cleared) and waits for it. A service
+    // never made has nothing running and is not made for this.
+    QCoro::Task<> disconnectTunnel();
     Computed<TunnelStatus>& tunnelStatusProvider();
     Computed<std::optional<Server>>& connectedServerProvider();
     StateCell<ProxyMode>& proxyModeProvider();
@@ -97,6 +101,9 @@ public:
     ThemeModeNotifier& themeModeProvider();
     LocaleNotifier& localeProvider();
     AutostartNotifier& autostartProvider();
+
+    // Quitting, run at most once, over the process-wide tray.
+    QuitSequence& quitSequence();
 
 private:
     // Returns the provider in slot, creating it with make() on first use.
@@ -160,6 +167,8 @@ private:
     AccountProviders m_account;
     NoticeProviders m_notices;
     AppearanceProviders m_appearance;
+    // Last: it goes first, while everything it uses is still there.
+    std::unique_ptr<QuitSequence> m_quit;
 };
 
 template <typename P, typename Make>

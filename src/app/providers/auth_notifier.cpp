@@ -146,9 +146,16 @@ QCoro::Task<> AuthNotifier::build(quint64 generation) {
     } else {
         try {
             const AccountRecords records = co_await fetchAccount(adapter, false);
-            co_await authStore->saveEmail(records.user->email());
-            co_await authStore->cacheAuthState(*records.user, *records.subscribe);
-            co_await authStore->refreshLoginExpiry();
+            // A sign-out meanwhile has removed the stores; writing them again would undo it.
+            if (isCurrent(guard, generation)) {
+                co_await authStore->saveEmail(records.user->email());
+            }
+            if (isCurrent(guard, generation)) {
+                co_await authStore->cacheAuthState(*records.user, *records.subscribe);
+            }
+            if (isCurrent(guard, generation)) {
+                co_await authStore->refreshLoginExpiry();
+            }
             result = AuthState{true, records.user, records.subscribe, false};
         } catch (...) {
             // Off-line start: fall back to what the last successful fetch cached.
@@ -166,13 +173,17 @@ QCoro::Task<> AuthNotifier::build(quint64 generation) {
                                  : AuthState::bareSignedIn();
         }
     }
-    if (!guard || generation != m_generation) {
+    if (!isCurrent(guard, generation)) {
         co_return;
     }
     setData(std::move(*result));
 }
 
-QCoro::Task<AuthState> AuthNotifier::_fetchAndCache() {
+bool AuthNotifier::isCurrent(const QPointer<AuthNotifier>& guard, quint64 generation) const {
+    return guard && generation == m_generation;
+}
+
+QCoro::Task<AuthState> AuthNotifier::_fetchAndCache(quint64 generation) {
     const QPointer<AuthNotifier> guard(this);
     const auto authStore = m_authStore;
     const auto adapter = m_panelAdapter;
@@ -182,9 +193,15 @@ QCoro::Task<AuthState> AuthNotifier::_fetchAndCache() {
         !records.backpack->active()->shopName().isEmpty()) {
         user = user.copyWith(records.backpack->active()->shopName());
     }
-    co_await authStore->cacheAuthState(user, *records.subscribe);
-    co_await authStore->refreshLoginExpiry();
-    if (guard) {
+    // Each write is skipped once a sign-in or sign-out has begun after this fetch: the caches
+    // and the validity belong to that one now.
+    if (isCurrent(guard, generation)) {
+        co_await authStore->cacheAuthState(user, *records.subscribe);
+    }
+    if (isCurrent(guard, generation)) {
+        co_await authStore->refreshLoginExpiry();
+    }
+    if (isCurrent(guard, generation)) {
         startPrefetch(adapter);
     }
     co_return AuthState{true, std::move(user), std::move(records.subscribe), false};
@@ -200,11 +217,11 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password) {
     std::optional<AuthState> result;
     try {
         co_await adapter->login(std::move(email), std::move(password));
-        result.emplace(co_await _fetchAndCache());
+        result.emplace(co_await _fetchAndCache(generation));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (guard && generation == m_generation) {
+    if (isCurrent(guard, generation)) {
         if (failure) {
             setError(failureMessage(failure));
         } else {
@@ -216,14 +233,33 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password) {
     }
 }
 
+void AuthNotifier::setBeforeSignOut(std::function<QCoro::Task<>()> step) {
+    m_beforeSignOut = std::move(step);
+}
+
 QCoro::Task<> AuthNotifier::logout() {
     const QPointer<AuthNotifier> guard(this);
     const auto authStore = m_authStore;
+    const auto adapter = m_panelAdapter;
     m_built = true;
+    // Raised first, so that a refresh finishing during the steps below is already stale.
     const quint64 generation = ++m_generation;
-    m_panelAdapter->onLogout();
+    if (m_beforeSignOut) {
+        // A copy: the step must run to its end even if the notifier goes meanwhile.
+        const std::function<QCoro::Task<>()> beforeSignOut = m_beforeSignOut;
+        try {
+            co_await beforeSignOut();
+        } catch (...) {
+            // Signing out goes on regardless: the user asked for it.
+        }
+        // A newer sign-in or sign-out owns the session now.
+        if (!isCurrent(guard, generation)) {
+            co_return;
+        }
+    }
+    adapter->onLogout();
     co_await authStore->logout();
-    if (guard && generation == m_generation) {
+    if (isCurrent(guard, generation)) {
         setData(AuthState::signedOut());
     }
 }
@@ -231,15 +267,18 @@ QCoro::Task<> AuthNotifier::logout() {
 QCoro::Task<> AuthNotifier::refresh() {
     const QPointer<AuthNotifier> guard(this);
     ensureBuilt();
+    // Not raised: overlapping refreshes are allowed and the last to finish wins, but a sign-in
+    // or sign-out that begins meanwhile makes this one stale.
+    const quint64 generation = m_generation;
     const std::optional<AuthState> previous = m_state == FutureState::data ? m_value : std::nullopt;
     std::optional<AuthState> result;
     try {
-        result.emplace(co_await _fetchAndCache());
+        result.emplace(co_await _fetchAndCache(generation));
     } catch (...) {
         // The previous data stays; screens keep what they show.
         result.reset();
     }
-    if (!guard) {
+    if (!isCurrent(guard, generation)) {
         co_return;
     }
     if (result) {

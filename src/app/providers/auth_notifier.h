@@ -6,8 +6,10 @@
 #include "providers/provider_base.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,8 +67,12 @@ public:
     // Signs in and loads the account. On failure the provider holds the error and the error is
     // thrown to the caller as well.
     QCoro::Task<> login(QString email, QString password);
-    // Signs out: the adapter's per-account values, then the stored credentials and caches.
+    // Signs out: the step set below first (awaited), then the adapter's per-account values, then
+    // the stored credentials and caches.
     QCoro::Task<> logout();
+    // What must end before the account goes (the tunnel, which runs on its credentials). Its
+    // failure does not stop the sign-out.
+    void setBeforeSignOut(std::function<QCoro::Task<>()> step);
     // Reloads the account. A failure keeps the previous data and is not thrown.
     QCoro::Task<> refresh();
 
@@ -84,7 +90,10 @@ private:
     void ensureBuilt();
     QCoro::Task<> build(quint64 generation);
     // Account, plan state and backpack, cached; the backpack's plan name as the level name.
-    QCoro::Task<AuthState> _fetchAndCache();
+    // Nothing is written once generation is no longer the current one.
+    QCoro::Task<AuthState> _fetchAndCache(quint64 generation);
+    // Still there, and no sign-in or sign-out has begun since generation was taken.
+    bool isCurrent(const QPointer<AuthNotifier>& guard, quint64 generation) const;
     // Fills the adapter's last subscription text ahead of the node list; the outcome is ignored.
     void startPrefetch(std::shared_ptr<PanelAdapter> adapter);
     QCoro::Task<> prefetchSubscription(std::shared_ptr<PanelAdapter> adapter);
@@ -97,8 +106,9 @@ private:
     std::shared_ptr<AuthStore> m_authStore;
     std::shared_ptr<PanelAdapter> m_panelAdapter;
     bool m_built = false;
-    // Bumped by login and logout, so a slow first build cannot overwrite what they set.
+    // Bumped by login and logout, so a slow build or refresh cannot overwrite what they set.
     quint64 m_generation = 0;
+    std::function<QCoro::Task<>()> m_beforeSignOut;
     FutureState m_state = FutureState::loading;
     std::optional<AuthState> m_value;
     std::optional<QString> m_error;

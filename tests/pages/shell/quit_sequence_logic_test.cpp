@@ -1,8 +1,15 @@
 #include "shell_logic_fixture.h"
 
-#include "pages/shell/quit_sequence.h"
 #include "panel/adapters/vexl_adapter.h"
+#include "providers/quit_sequence.h"
 #include "support/coro_test.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 namespace veyra::shell_logic_test {
 namespace {
@@ -69,6 +76,63 @@ TEST_F(QuitSequenceTest, WorksWithoutAWindow) {
     quit();
 
     const QStringList expected{QStringLiteral("tray destroyed"), QStringLiteral("exit 0")};
+    EXPECT_EQ(*m_log, expected);
+}
+
+TEST_F(QuitSequenceTest, ADisconnectThatHangsHoldsTheQuitForTheLimitOnly) {
+    using namespace std::chrono_literals;
+    startSignedIn();
+    m_tray.init();
+    tunnel().become(TunnelStatus::connected, node(7));
+    tunnel().disconnectTime = 3000ms;
+
+    QElapsedTimer clock;
+    clock.start();
+    await(runQuitSequence(
+        *m_container, m_tray,
+        [this](int code) { m_log->append(QStringLiteral("exit ") + QString::number(code)); },
+        300ms));
+
+    EXPECT_LT(clock.elapsed(), 2500);
+    const QStringList expected{QStringLiteral("disconnect begun"), QStringLiteral("tray destroyed"),
+                               QStringLiteral("window destroyed"), QStringLiteral("exit 0")};
+    EXPECT_EQ(*m_log, expected);
+    // The disconnect goes on; the test waits for it so that nothing outlives the tunnel.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_log->contains(u"disconnect done"); }, 10000));
+}
+
+TEST_F(QuitSequenceTest, EveryWayOfQuittingRunsTheSequenceOnce) {
+    startSignedIn();
+    m_tray.init();
+    tunnel().become(TunnelStatus::connected, node(7));
+    QuitSequence sequence(*m_container, m_tray);
+    sequence.setExitProcess([this](int code) {
+        m_log->append(QStringLiteral("exit ") + QString::number(code));
+        QCoreApplication::exit(code);
+    });
+    sequence.takeOverApplicationQuit();
+
+    // The tray's quit, then the application's own quit and SIGTERM while the first still runs,
+    // all inside the application's event loop as in the running app.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    QTimer::singleShot(0, &guard, [&sequence] {
+        sequence.request();
+        QCoreApplication::quit();
+        ::raise(SIGTERM);
+        sequence.request();
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    // Had anything ended the loop early, the sequence still runs: let it end within the test.
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return m_log->contains(QStringLiteral("exit 0")); }, 10000));
+
+    EXPECT_TRUE(sequence.hasStarted());
+    const QStringList expected{QStringLiteral("disconnect begun"),
+                               QStringLiteral("disconnect done"), QStringLiteral("tray destroyed"),
+                               QStringLiteral("window destroyed"), QStringLiteral("exit 0")};
     EXPECT_EQ(*m_log, expected);
 }
 

@@ -82,7 +82,7 @@ public:
     }
     QCoro::Task<> disconnect() override {
         m_log->append(QStringLiteral("disconnect begun"));
-        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+        co_await QCoro::sleepFor(disconnectTime);
         become(TunnelStatus::disconnected, std::nullopt);
         m_log->append(QStringLiteral("disconnect done"));
     }
@@ -93,6 +93,8 @@ public:
     bool isSingboxAvailable() const override { return true; }
 
     QList<TunnelRequest> requests;
+    // How long stopping the engine and clearing the system proxy take.
+    std::chrono::milliseconds disconnectTime{100};
 
 private:
     EventLog m_log;

@@ -123,6 +123,26 @@ TEST_F(SessionTest, RefreshKeepsThePreviousDataWhenItFails) {
     EXPECT_FALSE(notifier->value()->fromCache);
 }
 
+TEST_F(SessionTest, ARefreshFinishingAfterSignOutNeitherSignsBackInNorCaches) {
+    const auto notifier = makeNotifier(makeAdapter());
+    await(notifier->login(m_backend->demoEmail(), m_backend->demoPassword()));
+    demo::DemoFault slowAccount;
+    slowAccount.delay = std::chrono::milliseconds(1500);
+    setFault(kUserInfoPath, slowAccount);
+
+    auto refreshing = notifier->refresh();
+    await(notifier->logout());
+    ASSERT_EQ(notifier->phase(), SessionPhase::signedOut);
+    await(std::move(refreshing));
+
+    EXPECT_EQ(notifier->phase(), SessionPhase::signedOut);
+    EXPECT_EQ(*notifier->value(), AuthState::signedOut());
+    EXPECT_FALSE(await(m_authStore->getCachedAuthState()).user) << "the sealed cache came back";
+    EXPECT_FALSE(m_preferences->getInt(AuthStore::kLoginExpiryKey)) << "the validity came back";
+    EXPECT_FALSE(await(m_authStore->getToken()));
+    await(notifier->settlePendingWork());
+}
+
 TEST_F(SessionTest, BackpackPlanNameReplacesTheLevelNameOnlyWhenFetched) {
     // An active item without a name carries the default name, which still counts.
     setFault(QStringLiteral("/api/v1/backpack"),

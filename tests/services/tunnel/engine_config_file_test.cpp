@@ -67,5 +67,46 @@ TEST_F(EngineConfigFileTest, FallsBackToTheDataDirectoryWhenTheExecutableDirIsUn
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST(EngineDocumentDirectory, MacOsAlwaysUsesTheDataDirectoryWithoutProbingTheBundle) {
+    struct Case {
+        const char* name;
+        HostSystem system;
+        bool executableDirWritable;
+        const char* expected;
+        bool probed;
+    };
+    const Case cases[] = {
+        {"macOS, writable bundle", HostSystem::macOS, true, "/data", false},
+        {"macOS, read-only bundle", HostSystem::macOS, false, "/data", false},
+        {"elsewhere, writable", HostSystem::other, true, "/opt/veyra/bin", true},
+        {"elsewhere, read-only", HostSystem::other, false, "/data", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList probed;
+        const QString dir =
+            engineDocumentDirectory(c.system, QStringLiteral("/opt/veyra/bin"),
+                                    QStringLiteral("/data"), [&](const QString& candidate) {
+                                        probed.append(candidate);
+                                        return c.executableDirWritable;
+                                    });
+        EXPECT_EQ(dir, QString::fromUtf8(c.expected));
+        EXPECT_EQ(probed, c.probed ? QStringList{QStringLiteral("/opt/veyra/bin")} : QStringList());
+    }
+}
+
+TEST_F(EngineConfigFileTest, OnMacOsTheFileLeavesTheExecutableDirectoryUntouched) {
+    const EngineConfigFile file(m_executableDir, m_dataDir, HostSystem::macOS);
+    EXPECT_EQ(file.path(), m_dataDir + QStringLiteral("/nimbo_singbox_debug.json"));
+    file.write(QStringLiteral("{}"));
+    EXPECT_TRUE(QDir(m_executableDir)
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+
+    file.remove();
+    EXPECT_FALSE(QFile::exists(file.path()));
+    file.remove();  // nothing there: nothing happens
+}
+
 }  // namespace
 }  // namespace veyra

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace veyra {
 namespace {
 
@@ -49,6 +51,37 @@ TEST(EngineLogLines, RecognisesStartMarkers) {
     };
     for (const MarkerCase& c : cases) {
         EXPECT_EQ(isEngineStartMarker(QString::fromUtf8(c.line)), c.marker) << c.line;
+    }
+}
+
+struct LevelCase {
+    const char* line;
+    std::optional<EngineLogLevel> level;
+};
+
+TEST(EngineLogLines, ReadsTheLevelWordInBothLayouts) {
+    using L = EngineLogLevel;
+    const LevelCase cases[] = {
+        {"INFO[0000] sing-box started (0.05s)", L::info},
+        {"+0800 2026-12-16 14:20:00 INFO [4203 0ms] inbound/mixed[mixed-in]: inbound connection",
+         L::info},
+        {"-0700 2006-01-02 15:04:05 DEBUG dns: exchanged", L::debug},
+        {"TRACE[0001] x", L::trace},
+        {"+0000 2026-12-16 14:20:00 WARN dns: slow", L::warn},
+        {"ERROR[0002] outbound/ss[proxy]: dial failed", L::error},
+        {"FATAL[0000] decode config at /x.json: unknown field", L::fatal},
+        {"+0000 2026-12-16 14:20:00 PANIC boom", L::panic},
+        {"inbound connection to ERROR.example:443", std::nullopt},  // not in the level's place
+        {"INFORMATION about nothing", std::nullopt},
+        {"info[0000] lower case", std::nullopt},
+        {"goroutine 1 [running]:", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const LevelCase& c : cases) {
+        EXPECT_EQ(engineLogLevel(QString::fromUtf8(c.line)), c.level) << c.line;
+        EXPECT_EQ(isSevereEngineLine(QString::fromUtf8(c.line)),
+                  c.level.has_value() && *c.level >= L::warn)
+            << c.line;
     }
 }
 

@@ -74,11 +74,11 @@ void TunnelTest::TearDown() {
     qunsetenv("VEYRA_STANDIN_ARGS_LOG");
 }
 
-TunnelService& TunnelTest::makeService() {
+TunnelService& TunnelTest::makeService(std::shared_ptr<SystemProxy> systemProxy) {
     TunnelServiceDependencies dependencies;
     dependencies.processLauncher = std::make_shared<QtProcessLauncher>();
     dependencies.tcpConnector = std::make_shared<SocketTcpConnector>();
-    dependencies.systemProxy = m_systemProxy;
+    dependencies.systemProxy = systemProxy ? std::move(systemProxy) : m_systemProxy;
     dependencies.crashJournal = m_journal;
     m_service = std::make_unique<TunnelService>(dependencies, m_options);
     QObject::connect(m_service.get(), &TunnelServiceBase::changed, m_service.get(), [this] {

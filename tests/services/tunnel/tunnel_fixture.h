@@ -37,7 +37,8 @@ protected:
     void TearDown() override;
 
     // Makes the service (after the engine has been chosen); records every status it passes.
-    TunnelService& makeService();
+    // The system proxy is the recording one unless another is given.
+    TunnelService& makeService(std::shared_ptr<SystemProxy> systemProxy = nullptr);
     void useStandinEngine();
     // A shell script as the engine: records its pid, prints lines to stderr, then sleeps.
     void useScriptEngine(const QStringList& stderrLines);

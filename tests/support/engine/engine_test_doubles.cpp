@@ -1,5 +1,6 @@
 #include "support/engine/engine_test_doubles.h"
 
+#include <QCoroTimer>
 #include <QHostAddress>
 #include <QStringBuilder>
 #include <QTcpServer>
@@ -14,6 +15,18 @@ QCoro::Task<void> RecordingSystemProxy::apply(QString host, int port) {
 QCoro::Task<void> RecordingSystemProxy::clear() {
     calls.append(QStringLiteral("clear"));
     co_return;
+}
+
+SlowSystemProxy::SlowSystemProxy(std::chrono::milliseconds duration) : m_duration(duration) {}
+
+QCoro::Task<void> SlowSystemProxy::apply(QString, int) {
+    co_await QCoro::sleepFor(m_duration);
+    m_state = QStringLiteral("applied");
+}
+
+QCoro::Task<void> SlowSystemProxy::clear() {
+    co_await QCoro::sleepFor(m_duration);
+    m_state = QStringLiteral("cleared");
 }
 
 bool enginePortsFree() {

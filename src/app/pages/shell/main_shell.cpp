@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -10,10 +9,10 @@
 #include "pages/shell/error_banner.h"
 #include "pages/shell/frosted_nav_bar.h"
 #include "pages/shell/quit_choice_dialog.h"
-#include "pages/shell/quit_sequence.h"
 #include "pages/shell/shell_tray_wiring.h"
 #include "pages/shell/tab_placeholder_page.h"
 #include "providers/app_container.h"
+#include "providers/quit_sequence.h"
 #include "services/tray/tray_service.h"
 #include "services/tunnel/tunnel_service_base.h"
 
@@ -58,8 +57,7 @@ MainShell::MainShell(AppContainer& container, QWidget* parent)
     , m_container(container)
     , m_pages(new QStackedWidget(this))
     , m_banner(new ErrorBanner(this))
-    , m_navBar(new FrostedNavBar(shellTabs(), this))
-    , m_exitProcess([](int code) { QCoreApplication::exit(code); }) {
+    , m_navBar(new FrostedNavBar(shellTabs(), this)) {
     const QList<NavMeta> tabs = shellTabs();
     for (int i = 0; i < tabs.size(); ++i) {
         m_pages->addWidget(new TabPlaceholderPage(tabs[i].label, placeholderNote(i), m_pages));
@@ -136,7 +134,7 @@ void MainShell::setCustomerServiceBubble(QWidget* bubble) {
 }
 
 void MainShell::setExitProcess(std::function<void(int)> exitProcess) {
-    m_exitProcess = std::move(exitProcess);
+    m_container.quitSequence().setExitProcess(std::move(exitProcess));
 }
 
 void MainShell::resizeEvent(QResizeEvent* event) {
@@ -218,7 +216,9 @@ void MainShell::onCloseRequested() {
 }
 
 void MainShell::quit() {
-    runQuitSequence(m_container, TrayService::instance(), m_exitProcess);
+    // The app's one quit sequence: it outlives this shell and runs only once, however many of
+    // the ways to quit are used.
+    m_container.quitSequence().request();
 }
 
 void MainShell::showWindow() {

@@ -33,7 +33,7 @@ public:
     void setPage(int index, QWidget* page);
     // The floating customer-service button, kept at the bottom right above the bar.
     void setCustomerServiceBubble(QWidget* bubble);
-    // How the quit sequence ends the process (QCoreApplication::exit unless replaced).
+    // How the app's quit sequence ends the process (QCoreApplication::exit unless replaced).
     void setExitProcess(std::function<void(int)> exitProcess);
 
     FrostedNavBar* navBar() const { return m_navBar; }
@@ -59,7 +59,6 @@ private:
     QPointer<QWidget> m_bubble;
     QPointer<QWidget> m_quitDialog;
     ShellTrayWiring* m_trayWiring = nullptr;
-    std::function<void(int)> m_exitProcess;
     int m_currentIndex = 0;
     bool m_warmUpScheduled = false;
 };

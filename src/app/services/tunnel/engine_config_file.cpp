@@ -2,15 +2,37 @@
 
 #include "core/error.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace veyra {
 
-EngineConfigFile::EngineConfigFile(const QString& executableDir, const QString& fallbackDir) {
-    const QString dir = acceptsNewFiles(executableDir) ? executableDir : fallbackDir;
+HostSystem currentHostSystem() {
+#ifdef Q_OS_MACOS
+    return HostSystem::macOS;
+#else
+    return HostSystem::other;
+#endif
+}
+
+QString engineDocumentDirectory(HostSystem system, const QString& executableDir,
+                                const QString& dataDir,
+                                const std::function<bool(const QString&)>& acceptsNewFiles) {
+    if (system == HostSystem::macOS) {
+        // Not even probed: the probe itself would be a write into the bundle.
+        return dataDir;
+    }
+    return acceptsNewFiles(executableDir) ? executableDir : dataDir;
+}
+
+EngineConfigFile::EngineConfigFile(const QString& executableDir, const QString& dataDir,
+                                   HostSystem system) {
+    const QString dir =
+        engineDocumentDirectory(system, executableDir, dataDir, &EngineConfigFile::acceptsNewFiles);
     m_path = QDir(dir).filePath(kFileName);
 }
 
@@ -39,6 +61,17 @@ void EngineConfigFile::write(const QString& document) const {
     const QByteArray bytes = document.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         throw AppError(u"无法写入配置文件：" % m_path);
+    }
+}
+
+void EngineConfigFile::remove() const {
+    const QFileInfo info(m_path);
+    // Only the file this class writes; a directory in its place is not ours to delete.
+    if (!info.exists() || info.isDir()) {
+        return;
+    }
+    if (!QFile::remove(m_path)) {
+        qWarning().noquote() << QStringLiteral("[tunnel] config not removed: ") + m_path;
     }
 }
 

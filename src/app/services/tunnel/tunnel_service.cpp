@@ -111,9 +111,9 @@ QCoro::Task<> TunnelService::connect(Server server, QList<AppRoute> appRoutes,
             SingboxConfig::build(server, routes.direct, routes.proxy, directRules, proxyRules,
                                  lanEnabled, mode, tunMode, userUuid, secret);
         writeDocument(document);
+        // The node by its id: its address would put the decrypted node list into the log.
         qInfo().noquote() << QStringLiteral("[tunnel] proxyMode=ProxyMode.") + proxyModeName(mode) +
-                                 QStringLiteral(" server=") + server.host() + QLatin1Char(':') +
-                                 QString::number(server.port());
+                                 QStringLiteral(" server=#") + QString::number(server.id());
         m_control = std::make_unique<EngineControl>(m_options.controlAddress, secret);
         co_await startEngine(attempt);
         if (!self || !isCurrentConnection(attempt) || m_status != TunnelStatus::connecting) {
@@ -204,19 +204,24 @@ QCoro::Task<> TunnelService::disconnect() {
     m_refreshTicker.stop();
     stopTrafficReader();
     cancelRequests();
-    clearSystemProxy();
     m_startTimer.stop();
 
+    // The clear runs while the engine stops; both are waited for, so whoever awaits this (the
+    // quit sequence above all) knows the system proxy is no longer pointing at a dead engine.
+    QCoro::Task<> clearing = clearSystemProxy();
     const QPointer<ChildProcess> engine = m_engine;
     detachEngine(engine);
     co_await stopEngine(engine);
+    co_await std::move(clearing);
     if (!self) {
         co_return;
     }
-    // A connect that began meanwhile owns the state now.
+    // A connect that began meanwhile owns the state now (and its own document).
     if (attempt != m_attempt || m_disposed) {
         co_return;
     }
+    // The engine has read it and is gone: the credentials and the secret need not stay on disk.
+    m_configFile.remove();
     m_status = TunnelStatus::disconnected;
     m_errorMessage.reset();
     m_currentServer.reset();
@@ -240,6 +245,7 @@ void TunnelService::dispose() {
         // it is destroyed.
         engine->terminate();
     }
+    m_configFile.remove();
     blockSignals(true);
 }
 

@@ -56,7 +56,11 @@ void TunnelService::onEngineLine(ChildProcess* source, const QString& rawLine) {
     if (line.trimmed().isEmpty()) {
         return;
     }
-    qInfo().noquote() << QStringLiteral("[sing-box] ") + line;
+    // Once up, the engine logs every connection with its destination: that browsing history
+    // stays in the buffer (for the error details) and only warnings and worse reach the console.
+    if (m_status == TunnelStatus::connecting || isSevereEngineLine(line)) {
+        qInfo().noquote() << QStringLiteral("[sing-box] ") + line;
+    }
     m_logs.append(line);
     if (m_status == TunnelStatus::connecting && isEngineStartMarker(line)) {
         onEngineStarted();

@@ -119,8 +119,18 @@ QCoro::Task<> TunnelService::applySystemProxy() {
 
 QCoro::Task<> TunnelService::clearSystemProxy() {
     const std::shared_ptr<SystemProxy> proxy = m_dependencies.systemProxy;
-    if (proxy) {
+    if (!proxy) {
+        co_return;
+    }
+    try {
         co_await proxy->clear();
+    } catch (const std::exception& error) {
+        // Backends log their own failures; this only keeps a stray one from escaping a
+        // disconnect, which never throws.
+        qWarning().noquote() << QStringLiteral("[tunnel] system proxy clear failed: ") +
+                                    errorText(error);
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("[tunnel] system proxy clear failed");
     }
 }
 

@@ -1,0 +1,70 @@
+#include "shell_logic_fixture.h"
+
+#include "auth/auth_store.h"
+#include "support/coro_test.h"
+
+namespace veyra::shell_logic_test {
+namespace {
+
+Server node(qint64 id) {
+    return Server::fromJson(Json{{"id", id},
+                                 {"name", "东京 01"},
+                                 {"type", "ss"},
+                                 {"host", "192.0.2.1"},
+                                 {"port", 8388},
+                                 {"cipher", "aes-128-gcm"},
+                                 {"password", "test-password"}});
+}
+
+class SignOutTest : public ShellLogicTest {
+protected:
+    // Logs the moment the session turns signed out, into the shared record.
+    void logSignOut() {
+        AuthNotifier& session = m_container->authNotifierProvider();
+        QObject::connect(&session, &ProviderBase::changed, &session, [this, &session] {
+            if (session.phase() == SessionPhase::signedOut) {
+                m_log->append(QStringLiteral("signed out"));
+            }
+        });
+    }
+};
+
+TEST_F(SignOutTest, SigningOutWhileConnectedEndsTheConnectionFirst) {
+    startSignedIn();
+    ASSERT_TRUE(await(m_container->authNotifierProvider().future()).isLoggedIn);
+    tunnel().become(TunnelStatus::connected, node(7));
+    logSignOut();
+
+    await(m_container->authNotifierProvider().logout());
+
+    const QStringList expected{QStringLiteral("disconnect begun"),
+                               QStringLiteral("disconnect done"), QStringLiteral("signed out")};
+    EXPECT_EQ(*m_log, expected);
+    EXPECT_EQ(tunnel().status(), TunnelStatus::disconnected);
+    EXPECT_FALSE(await(m_authStore->getToken()));
+}
+
+TEST_F(SignOutTest, NothingToEndMeansNoDisconnectAndNoTunnelMade) {
+    struct Case {
+        const char* name;
+        bool makeTunnel;
+    };
+    for (const Case c : {Case{"idle tunnel", true}, Case{"tunnel never made", false}}) {
+        SCOPED_TRACE(c.name);
+        m_log->clear();
+        startSignedIn();
+        ASSERT_TRUE(await(m_container->authNotifierProvider().future()).isLoggedIn);
+        if (c.makeTunnel) {
+            tunnel();
+        }
+        logSignOut();
+
+        await(m_container->authNotifierProvider().logout());
+
+        EXPECT_EQ(*m_log, QStringList{QStringLiteral("signed out")});
+        EXPECT_EQ(m_container->hasTunnelService(), c.makeTunnel);
+    }
+}
+
+}  // namespace
+}  // namespace veyra::shell_logic_test
