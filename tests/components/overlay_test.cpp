@@ -4,6 +4,7 @@
 
 #include "components/bottom_sheet.h"
 #include "components/confirm_dialog.h"
+#include "support/eventually.h"
 #include "window_fixture.h"
 
 namespace veyra {
@@ -20,9 +21,11 @@ protected:
         sheet->setDismissible(dismissible);
         sheet->open();
         const int expectedTop = window()->height() - int(window()->height() * 0.85);
-        [&] {
-            QTRY_COMPARE_WITH_TIMEOUT(sheet->sheetPanel()->geometry().top(), expectedTop, 10000);
-        }();
+        const auto top = [sheet] { return sheet->sheetPanel()->geometry().top(); };
+        EXPECT_TRUE(eventually([&] { return top() == expectedTop; })) << "top at " << top();
+        // The slide passes many rows on its way in; the sheet must also stay at this one.
+        QTest::qWait(300);
+        EXPECT_EQ(top(), expectedTop);
         return sheet;
     }
 
@@ -39,7 +42,7 @@ TEST_F(BottomSheetTest, OutsideClickClosesOnlyADismissibleSheet) {
     EXPECT_FALSE(fixed.isNull());
     EXPECT_EQ(fixedFinished.count(), 0);
     fixed->closeWithResult(ModalOverlay::kDismissed);
-    QTRY_VERIFY_WITH_TIMEOUT(fixed.isNull(), 10000);
+    ASSERT_TRUE(eventually([&] { return fixed.isNull(); }));
 
     QPointer<BottomSheet> loose = openSheet(true);
     QSignalSpy looseFinished(loose.data(), &ModalOverlay::finished);
@@ -47,7 +50,7 @@ TEST_F(BottomSheetTest, OutsideClickClosesOnlyADismissibleSheet) {
     QTest::mouseClick(loose->sheetPanel(), Qt::LeftButton, {}, QPoint(30, 60));
     EXPECT_FALSE(loose->isClosing());
     clickOutside(loose);
-    QTRY_VERIFY_WITH_TIMEOUT(loose.isNull(), 10000);
+    ASSERT_TRUE(eventually([&] { return loose.isNull(); }));
     ASSERT_EQ(looseFinished.count(), 1);
     EXPECT_EQ(looseFinished.first().first().toInt(), ModalOverlay::kDismissed);
 }
@@ -55,7 +58,7 @@ TEST_F(BottomSheetTest, OutsideClickClosesOnlyADismissibleSheet) {
 TEST_F(BottomSheetTest, CloseButtonAlwaysCloses) {
     QPointer<BottomSheet> sheet = openSheet(false);
     QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(sheet.isNull(), 10000);
+    ASSERT_TRUE(eventually([&] { return sheet.isNull(); }));
 }
 
 TEST_F(BottomSheetTest, HeightStopsAtTheMaximumFraction) {
@@ -75,14 +78,14 @@ TEST_F(ConfirmDialogTest, EachActionReportsItsResultAndOutsideClicksAreIgnored) 
     Button* background = dialog->addAction(QStringLiteral("后台运行"), ButtonVariant::filled, 0);
     QSignalSpy finished(dialog.data(), &ModalOverlay::finished);
     dialog->open();
-    QTRY_VERIFY_WITH_TIMEOUT(background->isVisible(), 10000);
+    ASSERT_TRUE(eventually([&] { return background->isVisible(); }));
 
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::qWait(300);
     EXPECT_EQ(finished.count(), 0);
 
     QTest::mouseClick(background, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
+    ASSERT_TRUE(eventually([&] { return dialog.isNull(); }));
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.first().first().toInt(), 0);
 }

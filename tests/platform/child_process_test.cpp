@@ -4,6 +4,7 @@
 #include "platform/system/qt_child_process.h"
 #include "platform/system/qt_process_launcher.h"
 #include "support/coro_test.h"
+#include "support/eventually.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -133,7 +134,8 @@ TEST_F(ChildProcessTest, TerminateSendsSigtermAndTheExitFollows) {
     EXPECT_TRUE(process.isRunning());
     EXPECT_GT(process.processId(), 0);
     // Wait for the script to have set its trap.
-    QTRY_VERIFY_WITH_TIMEOUT(captured.stdoutLines.contains(QStringLiteral("started")), 30000);
+    ASSERT_TRUE(
+        eventually([&] { return captured.stdoutLines.contains(QStringLiteral("started")); }, 30s));
 
     EXPECT_EQ(await(process.waitForExit(200ms)), std::nullopt);  // still running
     process.terminate();
@@ -223,7 +225,7 @@ TEST(ChildProcessLifetime, TheChildEndsWhenTheAppDiesAbruptly) {
     const qint64 pid = result.output.mid(at + 8).section(u'\n', 0, 0).trimmed().toLongLong();
     ASSERT_GT(pid, 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 20000);
+    EXPECT_TRUE(eventually([pid] { return processGone(pid); }, 20s));
 #else
     GTEST_SKIP() << "the parent-death signal is Linux only";
 #endif

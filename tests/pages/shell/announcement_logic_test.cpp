@@ -4,6 +4,7 @@
 #include "pages/notices/notice_dialog.h"
 #include "pages/shell/announcement_step.h"
 #include "support/coro_test.h"
+#include "support/eventually.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -11,6 +12,8 @@
 
 namespace veyra::shell_logic_test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class AnnouncementStepTest : public ShellLogicTest {
 protected:
@@ -47,7 +50,7 @@ protected:
 TEST_F(AnnouncementStepTest, ShownOnceAndNotAgainAfterItWasDismissed) {
     startSignedIn();
     auto first = runAnnouncementStep(m_shell, *m_container);
-    QTRY_VERIFY_WITH_TIMEOUT(shownDialog() != nullptr, 30000);
+    ASSERT_TRUE(eventually([&] { return shownDialog() != nullptr; }, 30s));
     NoticeDialog* dialog = shownDialog();
     EXPECT_EQ(dialog->title(), QStringLiteral("欢迎使用 Veyra 演示服务"));
     EXPECT_TRUE(dialog->contentText().contains(QStringLiteral("真实扣款 & 费用")));
@@ -63,7 +66,7 @@ TEST_F(AnnouncementStepTest, ShownOnceAndNotAgainAfterItWasDismissed) {
 TEST_F(AnnouncementStepTest, TheCloseButtonDismissesItToo) {
     startSignedIn();
     auto step = runAnnouncementStep(m_shell, *m_container);
-    QTRY_VERIFY_WITH_TIMEOUT(shownDialog() != nullptr, 30000);
+    ASSERT_TRUE(eventually([&] { return shownDialog() != nullptr; }, 30s));
 
     QTest::mouseClick(shownDialog()->closeButton(), Qt::LeftButton);
     await(std::move(step));
@@ -102,12 +105,12 @@ TEST_F(AnnouncementStepTest, AShellGoneBeforeTheStepRunsShowsNothing) {
 TEST_F(AnnouncementStepTest, TheDialogGoesWithTheShellWithoutCountingAsDismissed) {
     startSignedIn();
     auto step = runAnnouncementStep(m_shell, *m_container);
-    QTRY_VERIFY_WITH_TIMEOUT(shownDialog() != nullptr, 30000);
+    ASSERT_TRUE(eventually([&] { return shownDialog() != nullptr; }, 30s));
 
     delete m_shell.data();
     await(std::move(step));
 
-    QTRY_COMPARE(shownDialog(), nullptr);
+    EXPECT_TRUE(eventually([&] { return shownDialog() == nullptr; }));
     EXPECT_FALSE(m_container->announcementDismissedProvider().value());
 }
 

@@ -6,6 +6,7 @@
 #include "pages/shell/error_banner.h"
 #include "pages/shell/frosted_nav_bar.h"
 #include "shell_ui_fixture.h"
+#include "support/eventually.h"
 
 namespace veyra::shell_ui_test {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(ErrorBannerShellTest, CardShowsTheFirstLineAndTheDialogTheWholeStory) {
     EXPECT_EQ(dialog->closeButton()->text(), QStringLiteral("关闭"));
     QSignalSpy finished(dialog, &ModalOverlay::finished);
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-    QTRY_COMPARE(finished.size(), 1);
+    EXPECT_TRUE(eventually([&] { return finished.size() == 1; }));
 }
 
 TEST_F(ErrorBannerShellTest, WithoutLogsTheDialogHasNoLogSection) {

@@ -7,9 +7,12 @@
 #include "pages/shell/quit_choice_dialog.h"
 #include "pages/shell/tab_placeholder_page.h"
 #include "shell_ui_fixture.h"
+#include "support/eventually.h"
 
 namespace veyra::shell_ui_test {
 namespace {
+
+using namespace std::chrono_literals;
 
 QuitChoiceDialog* openQuitDialog(QWidget* window) {
     const auto dialogs = window->findChildren<QuitChoiceDialog*>();
@@ -60,7 +63,7 @@ TEST_F(ShellUiTest, SelectionHighlightAnimatesWithoutBlocking) {
     // The click returned at once; the highlight grows afterwards.
     EXPECT_LT(pill->highlightProgress(), 1.0);
     EXPECT_TRUE(pill->isAnimating());
-    QTRY_VERIFY(!pill->isAnimating());
+    ASSERT_TRUE(eventually([&] { return !pill->isAnimating(); }));
     EXPECT_DOUBLE_EQ(pill->highlightProgress(), 1.0);
     EXPECT_DOUBLE_EQ(m_shell->navBar()->pills()[0]->highlightProgress(), 0.0);
 }
@@ -84,7 +87,8 @@ TEST_F(ShellUiTest, ClosingAsksAndRunningInBackgroundHidesTheWindow) {
         << "a second close request does not stack another question";
 
     clickCenter(dialog->backgroundButton());
-    QTRY_COMPARE(windowManager().calls(), QStringList{QStringLiteral("hide")});
+    ASSERT_TRUE(eventually([&] { return !windowManager().calls().isEmpty(); }));
+    EXPECT_EQ(windowManager().calls(), QStringList{QStringLiteral("hide")});
     EXPECT_FALSE(windowManager().isVisible());
     EXPECT_FALSE(windowManager().isDestroyed());
     EXPECT_TRUE(m_log.filter(QStringLiteral("exit")).isEmpty());
@@ -98,7 +102,8 @@ TEST_F(ShellUiTest, QuittingWhileConnectedDisconnectsBeforeExiting) {
     ASSERT_NE(dialog, nullptr);
     QTest::qWait(300);
     clickCenter(dialog->quitButton());
-    QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("exit 0")), 20000);
+    ASSERT_TRUE(eventually([&] { return m_log.contains(QStringLiteral("exit 0")); }, 20s))
+        << m_log.join(u'|').toStdString();
     EXPECT_EQ(m_log, (QStringList{QStringLiteral("disconnect"), QStringLiteral("exit 0")}));
     EXPECT_TRUE(windowManager().isDestroyed());
     EXPECT_TRUE(m_platform.trayIcon->isDestroyed());
@@ -119,7 +124,7 @@ TEST_F(ShellUiTest, TheCloseQuestionIgnoresOutsideClicksAndEscape) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(windowManager().calls().contains(QStringLiteral("hide")));
     dialog->closeWithResult(ModalOverlay::kDismissed);
-    QTRY_COMPARE(finished.size(), 1);
+    EXPECT_TRUE(eventually([&] { return finished.size() == 1; }));
 }
 
 TEST_F(ShellUiTest, TheShellReleasesTheCloseButtonWhenItGoes) {

@@ -4,6 +4,7 @@
 #include "pages/shell/backdrop_blur.h"
 #include "pages/shell/frosted_nav_bar.h"
 #include "shell_ui_fixture.h"
+#include "support/eventually.h"
 
 namespace veyra::shell_ui_test {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ShellUiTest, TheBarRendersNothingWhileIdleButFollowsThePageBeneath) {
     EXPECT_EQ(paints.count(), 0);
 
     m_shell->page(0)->update();
-    QTRY_VERIFY(m_shell->navBar()->backdropRenders() > settled);
+    EXPECT_TRUE(eventually([&] { return m_shell->navBar()->backdropRenders() > settled; }));
 }
 
 }  // namespace

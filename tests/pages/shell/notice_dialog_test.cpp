@@ -3,6 +3,7 @@
 #include "components/tag.h"
 #include "pages/notices/notice_html.h"
 #include "support/coro_test.h"
+#include "support/eventually.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -95,7 +96,7 @@ TEST_F(NoticeDialogTest, TheCardKeepsItsDistanceFromTheWindowEdges) {
         EXPECT_LE(body.height(), 640);
         EXPECT_LE(body.bottom(), c.window.height() - 52);
         dialog->closeWithResult(0);
-        QTRY_COMPARE(m_window.findChild<NoticeDialog*>(), nullptr);
+        EXPECT_TRUE(eventually([&] { return m_window.findChild<NoticeDialog*>() == nullptr; }));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/memory/memory_launch_at_login.h"
 #include "services/tray/tray_menu.h"
 #include "support/coro_test.h"
+#include "support/eventually.h"
 
 #include <QTest>
 
@@ -170,7 +171,7 @@ TEST_F(TrayWiringTest, DisconnectIsAskedForWithoutWaiting) {
 
     // The stand-in takes a while to stop; the click returned long before.
     EXPECT_EQ(*m_log, QStringList{QStringLiteral("disconnect begun")});
-    QTRY_COMPARE_WITH_TIMEOUT(tunnel().status(), TunnelStatus::disconnected, 10000);
+    EXPECT_TRUE(eventually([&] { return tunnel().status() == TunnelStatus::disconnected; }));
 }
 
 TEST_F(TrayWiringTest, TrayFollowsTheTunnelStatusAndNode) {

@@ -5,6 +5,7 @@
 #include "pages/update/update_dialog.h"
 #include "platform/memory/memory_platform.h"
 #include "support/coro_test.h"
+#include "support/eventually.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,7 +100,8 @@ protected:
             ADD_FAILURE() << "no update dialog";
             return nullptr;
         }
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(shown->updateButton()->isVisible(), 10000); }();
+        EXPECT_TRUE(eventually([&] { return shown->updateButton()->isVisible(); }))
+            << "the update dialog's actions never showed";
         return shown;
     }
 

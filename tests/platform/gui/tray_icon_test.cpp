@@ -1,4 +1,5 @@
 #include "platform/gui/qt_tray_icon.h"
+#include "support/eventually.h"
 
 #include <QAction>
 #include <QMenu>
@@ -101,7 +102,7 @@ TEST(QtTrayIcon, AClickThatRebuildsTheMenuIsSafeAndTheNewMenuTakesOver) {
     QPointer<QMenu> oldMenu = tray.contextMenu();
 
     findAction(oldMenu, QStringLiteral("TUN 透明代理"))->trigger();
-    QTRY_VERIFY(oldMenu.isNull());
+    ASSERT_TRUE(eventually([&] { return oldMenu.isNull(); }));
 
     EXPECT_TRUE(findAction(tray.contextMenu(), QStringLiteral("TUN 透明代理"))->isChecked());
 }

@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "platform/gui/web_view_module_loader.h"
+#include "support/eventually.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,7 +19,7 @@ QString builtModuleDirectory() {
 }
 
 // The engine starts slowly on a loaded machine: generous limits, never timing assertions.
-constexpr int kPageLimitMs = 60000;
+constexpr std::chrono::milliseconds kPageLimit{60000};
 
 class WebViewTest : public ::testing::Test {
 protected:
@@ -42,7 +43,7 @@ TEST_F(WebViewTest, TheModuleLoadsAndAPageOfHtmlFinishes) {
     view->loadHtml(QStringLiteral("<html><body><p>支付</p></body></html>"),
                    QUrl(QStringLiteral("https://pay.example.com/")));
 
-    QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, kPageLimitMs);
+    ASSERT_TRUE(eventually([&] { return finished.count() >= 1; }, kPageLimit));
     EXPECT_EQ(failed.count(), 0);
     EXPECT_GE(progress.count(), 1);
     view->clearCache();
@@ -65,7 +66,7 @@ TEST_F(WebViewTest, TheFilterSeesEveryNavigationAndCanBlockOne) {
                        .arg(returnUrl.toString()),
                    QUrl(QStringLiteral("https://pay.example.com/")));
 
-    QTRY_VERIFY_WITH_TIMEOUT(asked.contains(returnUrl), kPageLimitMs);
+    ASSERT_TRUE(eventually([&] { return asked.contains(returnUrl); }, kPageLimit));
     // The blocked page never loads, and its cancellation is no failure of the view.
     QTest::qWait(500);
     EXPECT_EQ(failed.count(), 0);
