@@ -1,9 +1,9 @@
 // The fetch against real loopback HTTPS servers: the staggered race of the two candidates, its
 // per-attempt time limit and its shared result. These cases take real seconds (one waits out
 // the 8 s limit), so they are few and their time bounds generous.
-#include "config/build_settings.h"
 #include "config/remote_config.h"
 #include "config_fixture.h"
+#include "core/build_settings.h"
 #include "core/error.h"
 #include "support/coro_test.h"
 #include "support/loopback_https_server.h"

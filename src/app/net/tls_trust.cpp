@@ -1,6 +1,6 @@
 #include "net/tls_trust.h"
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "net/http_client.h"
 
 #include <QDebug>

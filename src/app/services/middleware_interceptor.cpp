@@ -1,7 +1,7 @@
 #include "services/middleware_interceptor.h"
 
-#include "config/build_settings.h"
 #include "config/remote_config.h"
+#include "core/build_settings.h"
 #include "crypto/aes_cbc.h"
 #include "crypto/crypto_error.h"
 #include "crypto/lenient_decoding.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/demo_backend.h"
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "panel/adapters/vexl_adapter.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "panel/subscription/subscription_retrieval.h"
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "panel/subscription/subscription_cipher.h"
 #include "panel/subscription/subscription_error.h"
 #include "support/coro_test.h"

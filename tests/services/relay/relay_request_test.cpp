@@ -1,6 +1,6 @@
 #include "relay_fixture.h"
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 
 #include <QNetworkProxy>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "panel/subscription/subscription_fetcher.h"
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "panel/subscription/subscription_error.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 
 #include <QFile>
 #include <QJsonArray>
