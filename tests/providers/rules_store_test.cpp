@@ -1,7 +1,7 @@
 #include "providers/app_container.h"
 #include "providers/rules_notifiers.h"
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 
 #include "platform/memory/memory_platform.h"
 

@@ -2,7 +2,7 @@
 #include "providers/autostart_notifier.h"
 #include "providers/setting_notifiers.h"
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 
 #include "platform/memory/memory_platform.h"
 
