@@ -5,9 +5,9 @@
 
 namespace veyra {
 
-// Operator settings fixed when the build is configured (cmake/BuildSettings.cmake). A build
-// configured with developer overrides lets the JSON file named by VEYRA_DEV_OVERRIDES replace
-// any of them at run time; the demo backend and the tests use that.
+// Operator settings fixed when the build is configured (cmake/BuildSettings.cmake). A Debug build
+// lets the JSON file named by VEYRA_DEV_OVERRIDES replace any of them at run time (the demo
+// backend uses that); every other build type ignores the file.
 struct BuildSettings {
     QString defaultPanelDomain;
     QString defaultSubscribeDomain;
@@ -26,7 +26,7 @@ struct BuildSettings {
 
     // The values compiled into this build.
     static BuildSettings compiled();
-    // Whether this build accepts a developer-overrides file.
+    // Whether this build accepts a developer-overrides file: Debug builds only.
     static bool developerOverridesEnabled();
 
     // Applies the overrides file's keys (the field names above) over this value. Unknown keys
@@ -34,8 +34,16 @@ struct BuildSettings {
     // empty on success. Never mentions a value in its error.
     QString applyOverridesFile(const QString& path);
 
-    // compiled(), with the file named by VEYRA_DEV_OVERRIDES applied when this build allows it.
-    // A broken overrides file prints one line (without values) and leaves the compiled values.
+    // The settings to run with: base, with the overrides file at overridesPath applied when
+    // accepted. Whatever happens to a named file is said in one console line that never shows a
+    // value: "[settings] developer overrides active: <file>" when applied, else why not (the
+    // file is broken, or this build does not accept overrides); base stays as it is then. An
+    // empty path is silent.
+    static BuildSettings resolve(BuildSettings base, const QString& overridesPath,
+                                 bool overridesAccepted);
+
+    // resolve() of compiled() with the file named by VEYRA_DEV_OVERRIDES and this build's
+    // acceptance, made on first use.
     static const BuildSettings& current();
     // Replaces what current() returns; for tests and tools.
     static void setCurrent(const BuildSettings& settings);
