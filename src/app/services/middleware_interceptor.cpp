@@ -128,8 +128,11 @@ bool MiddlewareInterceptor::isMiddlewareHost(const QUrl& address) const {
     }
     const QString hostAndPort =
         address.port() != -1 ? host + u':' + QString::number(address.port()) : QString();
+    // Host names ignore case; the request's host is already lower case, a configured entry
+    // need not be.
     for (const QString& entry : m_remoteConfig->middlewareHosts()) {
-        if (entry == host || (!hostAndPort.isEmpty() && entry == hostAndPort)) {
+        if (entry.compare(host, Qt::CaseInsensitive) == 0 ||
+            (!hostAndPort.isEmpty() && entry.compare(hostAndPort, Qt::CaseInsensitive) == 0)) {
             return true;
         }
     }
