@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QStringList>
 
 #include <chrono>
@@ -23,6 +25,7 @@ public:
         QStringList candidates;
         std::chrono::milliseconds attemptTimeout{8000};
         std::chrono::milliseconds stagger{500};
+        QList<QSslCertificate> extraCaCertificates;  // trusted besides the system's
     };
 
     static QCoro::Task<QByteArray> fetch(Settings settings);

@@ -84,8 +84,9 @@ private:
     std::shared_ptr<int> m_lifetime;  // requests hold a weak reference to learn of the end
 };
 
-// The CA certificates named by the build settings' extra CA file (empty when none is set or the
-// file cannot be read; a broken file prints one line).
+// Always empty. The extra CA is read once at startup (loadCaCertificates, net/tls_trust.h) and
+// reaches each client through HttpClientOptions; this remains only for a caller whose own
+// options already carry the list and that names this as the unused fallback. Do not add callers.
 QList<QSslCertificate> configuredExtraCaCertificates();
 
 }  // namespace veyra

@@ -16,8 +16,8 @@ class AuthStore;
 class MemorySecureStore;
 class RemoteConfig;
 
-// The demo backend in-process, the build settings pointing at it (its CA, relay key and salt),
-// and adapters built as startup builds them.
+// The demo backend in-process, the build settings pointing at it (its relay key and salt), and
+// adapters built as startup builds them, trusting its CA.
 class AdapterTest : public ::testing::Test {
 public:
     enum class Route { Relay, Direct };

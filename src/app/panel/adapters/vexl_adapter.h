@@ -22,8 +22,10 @@ class SubscriptionRetrieval;
 // relays through MiddlewareInterceptor only when relay hosts were known at construction.
 class VexlAdapter : public PanelAdapter {
 public:
+    // extraCaCertificates: trusted besides the system's by every client the adapter makes.
     VexlAdapter(std::shared_ptr<AuthStore> authStore, QString baseUrl,
-                std::shared_ptr<RemoteConfig> remoteConfig);
+                std::shared_ptr<RemoteConfig> remoteConfig,
+                QList<QSslCertificate> extraCaCertificates = {});
     ~VexlAdapter() override;
 
     static constexpr const char* kUserAgent = "vexl/1.0.0";

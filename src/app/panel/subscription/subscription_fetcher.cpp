@@ -24,13 +24,14 @@ HttpRequest textRequest(const QUrl& address) {
 SubscriptionFetcher::SubscriptionFetcher(HttpClient& ordinaryClient, SubscriptionFetchLimits limits)
     : m_ordinaryClient(ordinaryClient), m_limits(limits) {}
 
-HttpClientOptions SubscriptionFetcher::ordinaryClientOptions() {
+HttpClientOptions SubscriptionFetcher::ordinaryClientOptions(
+    QList<QSslCertificate> extraCaCertificates) {
     HttpClientOptions options;
     options.connectTimeout = std::chrono::seconds(30);
     options.receiveTimeout = std::chrono::seconds(60);
     options.defaultHeaders = subscriptionHeaders();
     options.proxy = ProxyChoice::system();
-    options.extraCaCertificates = configuredExtraCaCertificates();
+    options.extraCaCertificates = std::move(extraCaCertificates);
     return options;
 }
 
@@ -40,7 +41,7 @@ QCoro::Task<HttpResponse> SubscriptionFetcher::fetchFromCandidates(QList<QUrl> a
     directOptions.receiveTimeout = m_limits.directReceive;
     directOptions.defaultHeaders = subscriptionHeaders();
     directOptions.proxy = ProxyChoice::none();
-    directOptions.extraCaCertificates = configuredExtraCaCertificates();
+    directOptions.extraCaCertificates = m_ordinaryClient.options().extraCaCertificates;
 
     QString lastError;
     for (const QUrl& address : std::as_const(addresses)) {
@@ -78,7 +79,7 @@ QCoro::Task<bool> SubscriptionFetcher::isTunnelReachable() {
     options.connectTimeout = m_limits.reachability;
     options.sendTimeout = m_limits.reachability;
     options.receiveTimeout = m_limits.reachability;
-    options.extraCaCertificates = configuredExtraCaCertificates();
+    options.extraCaCertificates = m_ordinaryClient.options().extraCaCertificates;
     HttpClient client(options);
 
     HttpRequest request;
