@@ -82,6 +82,7 @@ QCoro::Task<> ConfigFetchRace::attempt(std::shared_ptr<ConfigFetchRace> race, in
     }
     HttpClientOptions options;
     options.extraCaCertificates = race->m_settings.extraCaCertificates;
+    options.maxResponseBytes = race->m_settings.maxBodyBytes;
     auto client = std::make_unique<HttpClient>(options);
 
     HttpRequest request;

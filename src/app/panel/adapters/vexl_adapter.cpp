@@ -33,6 +33,7 @@ std::unique_ptr<HttpClient> buildPanelClient(const std::shared_ptr<RemoteConfig>
     options.receiveTimeout = std::chrono::seconds(20);
     options.defaultHeaders = {{"User-Agent", VexlAdapter::kUserAgent}};
     options.extraCaCertificates = extraCaCertificates;
+    options.maxResponseBytes = VexlAdapter::kMaxPanelResponseBytes;
     auto client = std::make_unique<HttpClient>(std::move(options));
     // Decided once: a relay list that appears later does not add the relay step.
     if (remoteConfig && !remoteConfig->middlewareHosts().isEmpty()) {

@@ -29,6 +29,8 @@ public:
     ~VexlAdapter() override;
 
     static constexpr const char* kUserAgent = "vexl/1.0.0";
+    // Panel answers are small JSON envelopes; a longer one is abandoned as it arrives.
+    static constexpr qint64 kMaxPanelResponseBytes = 1024 * 1024;
 
     const QString& baseUrl() const { return m_baseUrl; }
     HttpClient& panelClient() const { return *m_http; }

@@ -32,6 +32,7 @@ HttpClientOptions SubscriptionFetcher::ordinaryClientOptions(
     options.defaultHeaders = subscriptionHeaders();
     options.proxy = ProxyChoice::system();
     options.extraCaCertificates = std::move(extraCaCertificates);
+    options.maxResponseBytes = kMaxSubscriptionBytes;
     return options;
 }
 
@@ -42,6 +43,7 @@ QCoro::Task<HttpResponse> SubscriptionFetcher::fetchFromCandidates(QList<QUrl> a
     directOptions.defaultHeaders = subscriptionHeaders();
     directOptions.proxy = ProxyChoice::none();
     directOptions.extraCaCertificates = m_ordinaryClient.options().extraCaCertificates;
+    directOptions.maxResponseBytes = kMaxSubscriptionBytes;
 
     QString lastError;
     for (const QUrl& address : std::as_const(addresses)) {
@@ -80,6 +82,7 @@ QCoro::Task<bool> SubscriptionFetcher::isTunnelReachable() {
     options.sendTimeout = m_limits.reachability;
     options.receiveTimeout = m_limits.reachability;
     options.extraCaCertificates = m_ordinaryClient.options().extraCaCertificates;
+    options.maxResponseBytes = kMaxSubscriptionBytes;
     HttpClient client(options);
 
     HttpRequest request;
