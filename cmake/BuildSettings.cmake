@@ -27,21 +27,13 @@ set(VEYRA_CHAT_LOADER_URL "https://chat.example.com/l.js"
 set(VEYRA_EXTRA_CA_FILE "" CACHE FILEPATH
     "Optional PEM file of an extra CA that HTTPS connections trust besides the system's")
 
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    set(_veyra_overrides_default OFF)
-else()
-    set(_veyra_overrides_default ON)
-endif()
-option(VEYRA_DEVELOPER_OVERRIDES
-    "Let VEYRA_DEV_OVERRIDES name a JSON file that replaces build settings at run time"
-    ${_veyra_overrides_default})
+# Developer overrides (a JSON file named by VEYRA_DEV_OVERRIDES that replaces these values at
+# run time, keys and the trusted CA included) are accepted by Debug builds only: the `debug`
+# preset. Every other build type, an unset one included, ignores the file. Decided per
+# configuration, so that a multi-configuration generator gets it right too.
+set(VEYRA_DEVELOPER_OVERRIDES_ACCEPTED "$<IF:$<CONFIG:Debug>,1,0>")
 
 file(READ "${VEYRA_SIGNING_PUBLIC_KEY_FILE}" VEYRA_SIGNING_PUBLIC_KEY_PEM)
 string(STRIP "${VEYRA_SIGNING_PUBLIC_KEY_PEM}" VEYRA_SIGNING_PUBLIC_KEY_PEM)
 list(GET VEYRA_CONFIG_CANDIDATES 0 VEYRA_CONFIG_CANDIDATE_1)
 list(GET VEYRA_CONFIG_CANDIDATES 1 VEYRA_CONFIG_CANDIDATE_2)
-if(VEYRA_DEVELOPER_OVERRIDES)
-    set(VEYRA_DEVELOPER_OVERRIDES_VALUE true)
-else()
-    set(VEYRA_DEVELOPER_OVERRIDES_VALUE false)
-endif()

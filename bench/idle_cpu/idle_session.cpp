@@ -93,6 +93,7 @@ void IdleSession::buildContainer() {
         throw AppError(QStringLiteral("cannot place the engine stand-in"));
     }
     TunnelServiceOptions options;
+    options.extraCaCertificates = QList<QSslCertificate>{m_backend->caCertificate()};
     options.executableDir = engineDir;
     options.dataDir = m_root.filePath(QStringLiteral("data"));
     const QString journalDir = m_root.filePath(QStringLiteral("journal"));
@@ -110,7 +111,8 @@ void IdleSession::buildContainer() {
         RemoteConfig::Options::fromBuildSettings(BuildSettings::current()));
     auto authStore = std::make_shared<AuthStore>(m_memory.secureStore, m_memory.preferences);
     auto adapter = std::make_shared<VexlAdapter>(
-        authStore, QStringLiteral("https://") + m_backend->addresses().relayDomain(), remoteConfig);
+        authStore, QStringLiteral("https://") + m_backend->addresses().relayDomain(), remoteConfig,
+        QList<QSslCertificate>{m_backend->caCertificate()});
     m_container =
         std::make_unique<AppContainer>(remoteConfig, authStore, adapter, m_memory.preferences,
                                        false, m_memory.platform, std::move(tunnel));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "platform/memory/memory_platform.h"
 
 #include <QCoroTask>

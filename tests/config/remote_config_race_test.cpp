@@ -1,7 +1,6 @@
 // The fetch against real loopback HTTPS servers: the staggered race of the two candidates, its
 // per-attempt time limit and its shared result. These cases take real seconds (one waits out
 // the 8 s limit), so they are few and their time bounds generous.
-#include "config/build_settings.h"
 #include "config/remote_config.h"
 #include "config_fixture.h"
 #include "core/error.h"
@@ -11,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,28 +56,15 @@ QString closedPortUrl() {
 
 class RemoteConfigRace : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // The client trusts the test CA through the ordinary extra-CA setting.
-        s_caDir = new QTemporaryDir;
-        const QString caFile = s_caDir->filePath(QStringLiteral("ca.pem"));
-        ASSERT_TRUE(TestCa::shared().writeCaPem(caFile));
-        BuildSettings settings = BuildSettings::current();
-        settings.extraCaFile = caFile;
-        BuildSettings::setCurrent(settings);
-    }
-
-    static void TearDownTestSuite() {
-        delete s_caDir;
-        s_caDir = nullptr;
-    }
-
+    // The fetch trusts the test CA as startup hands it the build settings' extra CA.
     RemoteConfig::Options optionsFor(const QString& first, const QString& second) const {
-        return ConfigFixture::options({first, second});
+        RemoteConfig::Options options = ConfigFixture::options({first, second});
+        options.extraCaCertificates = {TestCa::shared().caCertificate()};
+        return options;
     }
 
     QString urlOf(const LoopbackHttpsServer& server) const { return server.url(kPath).toString(); }
 
-    static inline QTemporaryDir* s_caDir = nullptr;
     LoopbackHttpsServer m_first;
     LoopbackHttpsServer m_second;
 };

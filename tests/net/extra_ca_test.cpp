@@ -1,5 +1,4 @@
-#include "config/build_settings.h"
-#include "net/http_client.h"
+#include "net/tls_trust.h"
 #include "support/test_ca.h"
 
 #include <QFile>
@@ -12,17 +11,6 @@ namespace {
 
 class ExtraCaFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_saved = BuildSettings::current(); }
-    void TearDown() override { BuildSettings::setCurrent(m_saved); }
-
-    QList<QSslCertificate> loadFrom(const QString& path) {
-        BuildSettings settings = m_saved;
-        settings.extraCaFile = path;
-        BuildSettings::setCurrent(settings);
-        return configuredExtraCaCertificates();
-    }
-
-    BuildSettings m_saved;
     QTemporaryDir m_dir;
 };
 
@@ -30,7 +18,7 @@ TEST_F(ExtraCaFileTest, ReadsTheNamedPemFile) {
     const QString path = m_dir.filePath(QStringLiteral("ca.pem"));
     ASSERT_TRUE(TestCa::shared().writeCaPem(path));
 
-    EXPECT_EQ(loadFrom(path), QList<QSslCertificate>{TestCa::shared().caCertificate()});
+    EXPECT_EQ(loadCaCertificates(path), QList<QSslCertificate>{TestCa::shared().caCertificate()});
 }
 
 TEST_F(ExtraCaFileTest, NoneWhenUnsetMissingOrBroken) {
@@ -40,9 +28,9 @@ TEST_F(ExtraCaFileTest, NoneWhenUnsetMissingOrBroken) {
     file.write("-----BEGIN CERTIFICATE-----\nnot base64\n");
     file.close();
 
-    EXPECT_TRUE(loadFrom(QString()).isEmpty());
-    EXPECT_TRUE(loadFrom(m_dir.filePath(QStringLiteral("absent.pem"))).isEmpty());
-    EXPECT_TRUE(loadFrom(broken).isEmpty());
+    EXPECT_TRUE(loadCaCertificates(QString()).isEmpty());
+    EXPECT_TRUE(loadCaCertificates(m_dir.filePath(QStringLiteral("absent.pem"))).isEmpty());
+    EXPECT_TRUE(loadCaCertificates(broken).isEmpty());
 }
 
 }  // namespace

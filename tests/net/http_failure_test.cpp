@@ -159,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
             "TrustedExtraCa", &TestCa::shared(), {TestCa::shared().caCertificate()}, true},
         CertificateCase{"SystemCasOnly", &TestCa::shared(), {}, false},
         CertificateCase{
-            "OtherExtraCa", &TestCa::untrusted(), {TestCa::shared().caCertificate()}, false}),
+            "OtherExtraCa", &TestCa::untrusted(), {TestCa::shared().caCertificate()}, false},
+        CertificateCase{
+            "TrustedCaWrongHost", &TestCa::misnamed(), {TestCa::shared().caCertificate()}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpCancelTest, CancellingARunningRequestEndsIt) {

@@ -105,6 +105,64 @@ TEST_F(HttpStreamTest, ErrorStatusFailsWithTheResponse) {
     EXPECT_TRUE(log.lines.isEmpty());
 }
 
+// The client's default line cap (64 KiB), as the engine's traffic reader uses it.
+struct LineCapCase {
+    const char* name;
+    QList<QByteArray> chunks;
+    int status;
+    QList<QByteArray> lines;  // reported before the end
+    bool tooLarge;
+};
+
+void PrintTo(const LineCapCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StreamLineCapTest : public ::testing::TestWithParam<LineCapCase> {};
+
+TEST_P(StreamLineCapTest, ALineLongerThanTheCapEndsTheStream) {
+    const LineCapCase& c = GetParam();
+    LoopbackHttpsServer server;
+    QList<QPair<std::chrono::milliseconds, QByteArray>> chunks;
+    for (const QByteArray& chunk : c.chunks) {
+        chunks.append({10ms, chunk});
+    }
+    // Left open: only a count kept while reading can end a line that never ends.
+    ScriptedResponse feed = ScriptedResponse::stream(chunks);
+    feed.status = c.status;
+    server.route("GET", QStringLiteral("/traffic"), feed);
+    HttpClient client(trustingOptions());
+    ASSERT_EQ(client.options().maxLineBytes, 64 * 1024);
+    HttpRequest request;
+    request.url = server.url(QStringLiteral("/traffic"));
+
+    auto stream = client.streamLines(request);
+    StreamLog log(*stream);
+
+    if (c.tooLarge) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.ended(); }, 10000));
+        ASSERT_TRUE(log.error);
+        EXPECT_EQ(log.error->kind(), HttpError::Kind::BadResponse);
+        EXPECT_EQ(log.error->message(), responseTooLargeText());
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.size() == c.lines.size(); }, 10000));
+        QTest::qWait(200);
+        EXPECT_FALSE(log.ended());
+    }
+    EXPECT_EQ(log.lines, c.lines);
+}
+
+const QByteArray kCapLine(64 * 1024, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StreamLineCapTest,
+    ::testing::Values(
+        LineCapCase{"LineAtTheCap", {"a\n", kCapLine + "\n"}, 200, {"a", kCapLine}, false},
+        LineCapCase{"UnendedLineOverTheCap", {"a\n", kCapLine, "x"}, 200, {"a"}, true},
+        LineCapCase{"EndedLineOverTheCapInOneChunk", {"a\n" + kCapLine + "x\n"}, 200, {"a"}, true},
+        LineCapCase{"ErrorBodyOverTheCap", {kCapLine, "x"}, 500, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HttpStreamOpenTest, UnreachableEngineFailsToOpen) {
     HttpClientOptions options = trustingOptions();
     options.connectTimeout = 5s;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config/build_settings.h"
 #include "config/remote_config.h"
+#include "core/build_settings.h"
 #include "core/json.h"
 #include "platform/memory/memory_platform.h"
 #include "startup/startup.h"

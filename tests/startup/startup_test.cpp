@@ -2,10 +2,12 @@
 
 #include "auth/auth_store.h"
 #include "panel/adapters/vexl_adapter.h"
+#include "panel/subscription/subscription_fetcher.h"
 
 #include "support/coro_test.h"
 #include "support/loopback_https_server.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -165,6 +167,28 @@ TEST_F(ServedConfigTest, RemotePanelDomainsLeaveTheBuiltInOneAsTheBase) {
                 ElementsAre(kPanelDomain, QStringLiteral("other.veyra.test"),
                             QStringLiteral("third.veyra.test")));
     EXPECT_EQ(baseUrlOf(*container), QStringLiteral("https://panel.veyra.test"));
+}
+
+// The extra CA file is read once, at startup: removing it afterwards changes nothing for the
+// clients made later, and the clients made before a load trust it as well.
+TEST_F(ServedConfigTest, TheExtraCaIsReadOnceAndTravelsWithTheClients) {
+    const auto container = startWith(Json::parse(R"({"api_domains": ["other.veyra.test"]})"));
+    ASSERT_THAT(container->remoteConfigProvider()->apiDomains(),
+                ElementsAre(kPanelDomain, QStringLiteral("other.veyra.test")))
+        << "the configuration fetch trusts the CA";
+    ASSERT_TRUE(QFile::remove(BuildSettings::current().extraCaFile));
+    m_server.route("GET", QStringLiteral("/sub"), ScriptedResponse::text(200, "nodes"));
+    const auto adapter = std::dynamic_pointer_cast<VexlAdapter>(container->panelAdapterProvider());
+    ASSERT_TRUE(adapter);
+    // The first round makes a fresh client for each address.
+    SubscriptionFetcher fetcher(adapter->subscriptionClient());
+
+    const HttpResponse answer =
+        await(fetcher.fetchFromCandidates({m_server.url(QStringLiteral("/sub"))}));
+
+    EXPECT_EQ(answer.text, QStringLiteral("nodes"));
+    EXPECT_EQ(adapter->panelClient().options().extraCaCertificates,
+              QList<QSslCertificate>{TestCa::shared().caCertificate()});
 }
 
 TEST_F(ServedConfigTest, ARemoteRelayBecomesTheBase) {

@@ -6,22 +6,42 @@
 
 namespace veyra {
 
-TestCa::TestCa(const QByteArray& commonName) {
-    const CertificateAuthority ca = CertificateAuthority::generate(commonName, "Veyra tests");
+namespace {
+
+constexpr char kLoopbackName[] = "127.0.0.1";
+constexpr char kLoopbackAltNames[] = "IP:127.0.0.1,DNS:localhost";
+
+const CertificateAuthority& sharedAuthority() {
+    static const CertificateAuthority ca =
+        CertificateAuthority::generate("Veyra Test CA", "Veyra tests");
+    return ca;
+}
+
+}  // namespace
+
+TestCa::TestCa(const CertificateAuthority& ca, const QByteArray& serverName,
+               const QByteArray& subjectAltNames) {
     const IssuedCertificate server =
-        ca.issueServerCertificate("127.0.0.1", "Veyra tests", "IP:127.0.0.1,DNS:localhost");
+        ca.issueServerCertificate(serverName, "Veyra tests", subjectAltNames);
     m_caCertificate = ca.certificate();
     m_serverCertificate = server.certificate;
     m_serverKey = server.key;
 }
 
 const TestCa& TestCa::shared() {
-    static const TestCa ca("Veyra Test CA");
+    static const TestCa ca(sharedAuthority(), kLoopbackName, kLoopbackAltNames);
     return ca;
 }
 
 const TestCa& TestCa::untrusted() {
-    static const TestCa ca("Veyra Untrusted Test CA");
+    static const CertificateAuthority authority =
+        CertificateAuthority::generate("Veyra Untrusted Test CA", "Veyra tests");
+    static const TestCa ca(authority, kLoopbackName, kLoopbackAltNames);
+    return ca;
+}
+
+const TestCa& TestCa::misnamed() {
+    static const TestCa ca(sharedAuthority(), "other.veyra.test", "DNS:other.veyra.test");
     return ca;
 }
 

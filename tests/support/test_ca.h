@@ -7,6 +7,8 @@
 
 namespace veyra {
 
+class CertificateAuthority;
+
 // A certificate authority made for the tests, with one server certificate it signed for
 // "127.0.0.1" and "localhost". Generated on first use and kept for the rest of the process.
 class TestCa {
@@ -15,6 +17,9 @@ public:
     static const TestCa& shared();
     // An independent CA that nothing trusts, for bad-certificate cases.
     static const TestCa& untrusted();
+    // The shared CA again, but its server certificate names only "other.veyra.test": a trusted
+    // chain presented for the wrong host.
+    static const TestCa& misnamed();
 
     QSslCertificate caCertificate() const { return m_caCertificate; }
     QSslCertificate serverCertificate() const { return m_serverCertificate; }
@@ -24,7 +29,8 @@ public:
     bool writeCaPem(const QString& path) const;
 
 private:
-    explicit TestCa(const QByteArray& commonName);
+    TestCa(const CertificateAuthority& ca, const QByteArray& serverName,
+           const QByteArray& subjectAltNames);
 
     QSslCertificate m_caCertificate;
     QSslCertificate m_serverCertificate;

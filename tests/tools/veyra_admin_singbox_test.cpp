@@ -1,5 +1,5 @@
 // The built veyra-admin's singbox command, checked against the engine document golden files.
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "core/json.h"
 #include "support/admin_run.h"
 

@@ -1,6 +1,6 @@
 // The built veyra-admin, run as the operator runs it.
-#include "config/build_settings.h"
 #include "config/remote_config.h"
+#include "core/build_settings.h"
 #include "core/json.h"
 #include "crypto/aes_gcm.h"
 #include "crypto/hex.h"

@@ -1,44 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
-namespace veyra {
-
-// Operator settings fixed when the build is configured (cmake/BuildSettings.cmake). A build
-// configured with developer overrides lets the JSON file named by VEYRA_DEV_OVERRIDES replace
-// any of them at run time; the demo backend and the tests use that.
-struct BuildSettings {
-    QString defaultPanelDomain;
-    QString defaultSubscribeDomain;
-    QString defaultRelayDomain;
-    QStringList configCandidates;  // exactly two https addresses, tried in order
-    QString configKeyHex;          // 64 hex characters, or a text containing "REPLACE"
-    QString signingPublicKeyPem;
-    QString relayKey;  // 16 ASCII characters
-    QString defaultSubscriptionSalt;
-    QString connectivityCheckUrl;  // https, answers 204
-    QString engineCheckUrl;        // plain http, answers 204
-    QString addressEchoUrl;        // https, query format=json, answer key "ip"
-    QString chatWebsiteId;
-    QString chatLoaderUrl;
-    QString extraCaFile;  // PEM of an extra CA trusted besides the system's; empty for none
-
-    // The values compiled into this build.
-    static BuildSettings compiled();
-    // Whether this build accepts a developer-overrides file.
-    static bool developerOverridesEnabled();
-
-    // Applies the overrides file's keys (the field names above) over this value. Unknown keys
-    // and values of the wrong type are errors; nothing is applied then. Returns an error text,
-    // empty on success. Never mentions a value in its error.
-    QString applyOverridesFile(const QString& path);
-
-    // compiled(), with the file named by VEYRA_DEV_OVERRIDES applied when this build allows it.
-    // A broken overrides file prints one line (without values) and leaves the compiled values.
-    static const BuildSettings& current();
-    // Replaces what current() returns; for tests and tools.
-    static void setCurrent(const BuildSettings& settings);
-};
-
-}  // namespace veyra
+// The build settings live in core/ (target veyra_base). This forwarder only keeps older includes
+// building; include "core/build_settings.h" instead.
+#include "core/build_settings.h"

@@ -81,7 +81,8 @@ QCoro::Task<> ConfigFetchRace::attempt(std::shared_ptr<ConfigFetchRace> race, in
         co_return;
     }
     HttpClientOptions options;
-    options.extraCaCertificates = configuredExtraCaCertificates();
+    options.extraCaCertificates = race->m_settings.extraCaCertificates;
+    options.maxResponseBytes = race->m_settings.maxBodyBytes;
     auto client = std::make_unique<HttpClient>(options);
 
     HttpRequest request;

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QStringList>
 
 #include <chrono>
@@ -23,6 +25,10 @@ public:
         QStringList candidates;
         std::chrono::milliseconds attemptTimeout{8000};
         std::chrono::milliseconds stagger{500};
+        QList<QSslCertificate> extraCaCertificates;  // trusted besides the system's
+        // A configuration document is a few kilobytes; a longer answer is abandoned as it
+        // arrives and counts as that candidate's failure.
+        qint64 maxBodyBytes = 1024 * 1024;
     };
 
     static QCoro::Task<QByteArray> fetch(Settings settings);

@@ -46,7 +46,7 @@ QCoro::Task<> RemoteConfig::loadFromRemote() {
     // A named value, not a temporary inside the co_await: GCC 12 mishandles the lifetime of
     // braced temporaries in an awaited expression.
     ConfigFetchRace::Settings settings{m_options.candidates, m_options.attemptTimeout,
-                                       m_options.stagger};
+                                       m_options.stagger, m_options.extraCaCertificates};
     const QByteArray body = co_await ConfigFetchRace::fetch(std::move(settings));
     if (alive.expired()) {
         co_return;  // the configuration went away while the answer was on its way

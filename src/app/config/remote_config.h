@@ -1,10 +1,12 @@
 #pragma once
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "core/json.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QMap>
+#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +33,10 @@ public:
         QString defaultRelayDomain;
         std::chrono::milliseconds attemptTimeout{8000};
         std::chrono::milliseconds stagger{500};
+        // Trusted besides the system's for the fetch; startup passes the CA it loaded.
+        QList<QSslCertificate> extraCaCertificates;
 
+        // Every value but the trusted CA, which startup reads once from its file.
         static Options fromBuildSettings(const BuildSettings& settings);
     };
 

@@ -107,7 +107,7 @@ void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor) {
     m_interceptors.push_back(std::move(interceptor));
 }
 
-QNetworkReply* HttpClient::startReply(const HttpRequest& request) {
+QNetworkReply* HttpClient::startReply(const HttpRequest& request, qint64 maxBodyBytes) {
     const QNetworkRequest wireRequest =
         http_wire::toNetworkRequest(request, m_options.baseUrl, m_tls);
     const QByteArray body = http_wire::encodeBody(request);
@@ -122,7 +122,8 @@ QNetworkReply* HttpClient::startReply(const HttpRequest& request) {
         reply = m_network->sendCustomRequest(wireRequest, request.method, body);
     }
     const ExchangeLimits limits{m_options.connectTimeout, m_options.sendTimeout,
-                                request.receiveTimeout.value_or(m_options.receiveTimeout)};
+                                request.receiveTimeout.value_or(m_options.receiveTimeout),
+                                maxBodyBytes};
     new ReplyWatchdog(reply, limits, request.cancelToken, !body.isEmpty());  // reply's child
     return reply;
 }
@@ -146,7 +147,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     } else if (request.cancelToken && request.cancelToken->isCancelled()) {
         failure.emplace(HttpError::Kind::Cancelled, QStringLiteral("request cancelled"), request);
     } else {
-        QNetworkReply* reply = startReply(request);
+        QNetworkReply* reply =
+            startReply(request, request.maxResponseBytes.value_or(m_options.maxResponseBytes));
         try {
             response = co_await finishExchange(reply, reply->findChild<ReplyWatchdog*>(), request);
         } catch (const HttpError& error) {
@@ -179,9 +181,11 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, ResponseType type) {
 std::unique_ptr<HttpLineStream> HttpClient::streamLines(HttpRequest request) {
     request.method = "GET";
     http_wire::prepare(request, m_options.baseUrl, m_options.defaultHeaders);
-    QNetworkReply* reply = startReply(request);
+    // An endless stream has no total to cap; the stream caps each line instead.
+    QNetworkReply* reply = startReply(request, 0);
     auto* watchdog = reply->findChild<ReplyWatchdog*>();
-    return std::make_unique<ReplyLineStream>(reply, watchdog, std::move(request));
+    return std::make_unique<ReplyLineStream>(reply, watchdog, std::move(request),
+                                             m_options.maxLineBytes);
 }
 
 }  // namespace veyra

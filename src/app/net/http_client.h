@@ -36,8 +36,9 @@ public:
 // A line-wise streaming GET (for endless streams such as the engine's traffic feed). Emits
 // opened() once a 2xx answer has begun, then each line without its break ("\r\n" or "\n"; a
 // last line without a break is emitted when the stream ends); ends with finished(), or failed()
-// with the error (a status outside 200–299 is BadResponse with the response). abort() ends it
-// silently; deleting it aborts.
+// with the error (a status outside 200–299 is BadResponse with the response; a line longer than
+// the client's maxLineBytes is BadResponse without one). abort() ends it silently; deleting it
+// aborts.
 class HttpLineStream : public QObject {
     Q_OBJECT
 public:
@@ -75,7 +76,8 @@ public:
     std::unique_ptr<HttpLineStream> streamLines(HttpRequest request);
 
 private:
-    QNetworkReply* startReply(const HttpRequest& request);
+    // maxBodyBytes: the cap on the body (0: none).
+    QNetworkReply* startReply(const HttpRequest& request, qint64 maxBodyBytes);
 
     HttpClientOptions m_options;
     std::vector<std::shared_ptr<Interceptor>> m_interceptors;
@@ -84,8 +86,9 @@ private:
     std::shared_ptr<int> m_lifetime;  // requests hold a weak reference to learn of the end
 };
 
-// The CA certificates named by the build settings' extra CA file (empty when none is set or the
-// file cannot be read; a broken file prints one line).
+// Always empty. The extra CA is read once at startup (loadCaCertificates, net/tls_trust.h) and
+// reaches each client through HttpClientOptions; this remains only for a caller whose own
+// options already carry the list and that names this as the unused fallback. Do not add callers.
 QList<QSslCertificate> configuredExtraCaCertificates();
 
 }  // namespace veyra

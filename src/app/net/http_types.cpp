@@ -54,6 +54,10 @@ QUrl HttpRequest::resolvedUrl(const QUrl& base) const {
     return resolved;
 }
 
+QString responseTooLargeText() {
+    return QStringLiteral("服务器响应过大");
+}
+
 QString toString(HttpError::Kind kind) {
     switch (kind) {
         case HttpError::Kind::ConnectionError:

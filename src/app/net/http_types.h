@@ -59,6 +59,7 @@ struct HttpRequest {
     Json bodyJson;         // BodyKind::Json (sent with application/json)
     ResponseType responseType = ResponseType::Json;
     std::optional<std::chrono::milliseconds> receiveTimeout;  // overrides the client's
+    std::optional<qint64> maxResponseBytes;                   // overrides the client's
     std::shared_ptr<CancelToken> cancelToken;
     QVariantMap extra;  // free use by interceptors
 
@@ -83,7 +84,9 @@ public:
         ConnectTimeout,
         SendTimeout,
         ReceiveTimeout,
-        BadResponse,  // a status outside 200–299 (the response is attached) or an unreadable body
+        // A status outside 200–299 (the response is attached), an unreadable body or a body
+        // larger than its cap (no response attached).
+        BadResponse,
         BadCertificate,
         Cancelled,
         Unknown,
@@ -128,6 +131,15 @@ struct HttpClientOptions {
     ProxyChoice proxy = ProxyChoice::system();
     // Trusted besides the system's CAs (tests and the demo); verification always stays on.
     QList<QSslCertificate> extraCaCertificates;
+    // The most bytes a response body may have; 0: no cap. Counted while the body arrives: one
+    // that grows past it is abandoned there and fails as BadResponse (responseTooLargeText()).
+    qint64 maxResponseBytes = 0;
+    // The longest line a line stream accepts (and the most it keeps of a failed stream's body);
+    // past it the stream fails the same way.
+    qint64 maxLineBytes = 64 * 1024;
 };
+
+// The message of an answer abandoned for being larger than its cap.
+QString responseTooLargeText();
 
 }  // namespace veyra

@@ -7,8 +7,12 @@
 
 namespace veyra {
 
-ReplyLineStream::ReplyLineStream(QNetworkReply* reply, ReplyWatchdog* watchdog, HttpRequest request)
-    : m_reply(reply), m_watchdog(watchdog), m_request(std::move(request)) {
+ReplyLineStream::ReplyLineStream(QNetworkReply* reply, ReplyWatchdog* watchdog, HttpRequest request,
+                                 qint64 maxLineBytes)
+    : m_reply(reply)
+    , m_watchdog(watchdog)
+    , m_request(std::move(request))
+    , m_maxLineBytes(maxLineBytes) {
     connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyLineStream::announceOpened);
     connect(reply, &QNetworkReply::readyRead, this, &ReplyLineStream::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &ReplyLineStream::onFinished);
@@ -40,10 +44,14 @@ void ReplyLineStream::onReadyRead() {
     }
     m_buffer += m_reply->readAll();
     if (!isSuccessStatus()) {
-        return;  // kept whole for the error
+        // Kept for the error, up to the cap.
+        if (m_buffer.size() > m_maxLineBytes) {
+            failTooLarge();
+        }
+        return;
     }
-    if (announceOpened()) {
-        emitCompleteLines();
+    if (announceOpened() && emitCompleteLines() && m_buffer.size() > m_maxLineBytes) {
+        failTooLarge();  // a line still without its end, already past the cap
     }
 }
 
@@ -58,10 +66,15 @@ bool ReplyLineStream::announceOpened() {
     return self && m_reply;
 }
 
-void ReplyLineStream::emitCompleteLines() {
+// Returns whether the stream is still running afterwards.
+bool ReplyLineStream::emitCompleteLines() {
     QPointer<ReplyLineStream> self(this);
     qsizetype start = 0;
     for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n', start)) {
+        if (end - start > m_maxLineBytes) {
+            failTooLarge();
+            return false;
+        }
         QByteArray text = m_buffer.mid(start, end - start);
         if (text.endsWith('\r')) {
             text.chop(1);
@@ -69,10 +82,11 @@ void ReplyLineStream::emitCompleteLines() {
         start = end + 1;
         Q_EMIT line(text);
         if (!self || !m_reply) {
-            return;  // the receiver ended the stream
+            return false;  // the receiver ended the stream
         }
     }
     m_buffer.remove(0, start);
+    return true;
 }
 
 void ReplyLineStream::onFinished() {
@@ -90,6 +104,10 @@ void ReplyLineStream::onFinished() {
     if (!isSuccessStatus()) {
         HttpResponse response = http_wire::readResponse(reply, m_request);
         response.bodyBytes = m_buffer + reply->readAll();
+        if (response.bodyBytes.size() > m_maxLineBytes) {
+            failTooLarge();
+            return;
+        }
         m_reply = nullptr;
         reply->deleteLater();
         try {
@@ -125,6 +143,25 @@ void ReplyLineStream::onFinished() {
 
 void ReplyLineStream::fail(const HttpError& error) {
     Q_EMIT failed(error);
+}
+
+void ReplyLineStream::failTooLarge() {
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_buffer.clear();
+    // Reported on a later turn, outside the reply's signal: the receiver may free the client
+    // that owns the reply.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fail(HttpError(HttpError::Kind::BadResponse, responseTooLargeText(), m_request));
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace veyra

@@ -10,11 +10,13 @@ namespace veyra {
 
 class ReplyWatchdog;
 
-// HttpLineStream over one QNetworkReply.
+// HttpLineStream over one QNetworkReply. It never holds more than maxLineBytes of an unfinished
+// line (or of a failed answer's body): past that it fails.
 class ReplyLineStream final : public HttpLineStream {
     Q_OBJECT
 public:
-    ReplyLineStream(QNetworkReply* reply, ReplyWatchdog* watchdog, HttpRequest request);
+    ReplyLineStream(QNetworkReply* reply, ReplyWatchdog* watchdog, HttpRequest request,
+                    qint64 maxLineBytes);
     ~ReplyLineStream() override;
 
     void abort() override;
@@ -24,12 +26,15 @@ private:
     void onReadyRead();
     void onFinished();
     bool isSuccessStatus() const;
-    void emitCompleteLines();
+    bool emitCompleteLines();
     void fail(const HttpError& error);
+    // Ends the reply now and fails with the too-large error on the next turn of the loop.
+    void failTooLarge();
 
     QPointer<QNetworkReply> m_reply;
     QPointer<ReplyWatchdog> m_watchdog;
     HttpRequest m_request;
+    qint64 m_maxLineBytes;
     QByteArray m_buffer;
     bool m_opened = false;
 };

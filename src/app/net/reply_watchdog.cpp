@@ -54,7 +54,14 @@ std::optional<HttpError> ReplyWatchdog::transportFailure(const HttpRequest& requ
         (!statusKnown || error < QNetworkReply::ContentAccessDenied ||
          error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError);
     if (!m_abortReason && !failed) {
-        return std::nullopt;
+        // Finished before a progress signal could be looked at: the cap still holds.
+        if (!bodyExceedsCap()) {
+            return std::nullopt;
+        }
+        return HttpError(HttpError::Kind::BadResponse, responseTooLargeText(), request);
+    }
+    if (m_abortReason == HttpError::Kind::BadResponse) {
+        return HttpError(HttpError::Kind::BadResponse, responseTooLargeText(), request);
     }
     const HttpError::Kind kind =
         m_abortReason.value_or(http_wire::kindOf(error, !m_certificateErrors.isEmpty()));
@@ -86,9 +93,24 @@ void ReplyWatchdog::onRequestSent() {
 }
 
 void ReplyWatchdog::onResponseActivity() {
-    if (m_phase != Phase::Done) {
-        enterPhase(Phase::Receiving);  // restarts the silence limit
+    if (m_phase == Phase::Done || m_overCap) {
+        return;
     }
+    // The body waits in the reply until the exchange ends, so what it holds is what arrived.
+    if (bodyExceedsCap()) {
+        m_overCap = true;
+        m_timer->stop();
+        // Not from inside the reply's own signal: whoever learns of the failure may free the
+        // reply's manager at once.
+        QMetaObject::invokeMethod(
+            this, [this] { abortWith(HttpError::Kind::BadResponse); }, Qt::QueuedConnection);
+        return;
+    }
+    enterPhase(Phase::Receiving);  // restarts the silence limit
+}
+
+bool ReplyWatchdog::bodyExceedsCap() const {
+    return m_limits.maxBodyBytes > 0 && m_reply->bytesAvailable() > m_limits.maxBodyBytes;
 }
 
 void ReplyWatchdog::enterPhase(Phase phase) {

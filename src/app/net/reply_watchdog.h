@@ -20,11 +20,12 @@ struct ExchangeLimits {
     std::chrono::milliseconds connect{0};  // until the connection is usable (TLS handshake done)
     std::chrono::milliseconds send{0};     // from then until the request has been sent
     std::chrono::milliseconds receive{0};  // the longest silence while waiting for the answer
+    qint64 maxBodyBytes = 0;               // the most body bytes the reply may hold; 0: no cap
 };
 
-// Watches one reply through its phases and aborts it when a phase overruns or its cancel token
-// fires; the reason is kept so the failure can be reported as what it was. Lives as a child of
-// the reply.
+// Watches one reply through its phases and aborts it when a phase overruns, its body grows past
+// its cap or its cancel token fires; the reason is kept so the failure can be reported as what
+// it was. Lives as a child of the reply.
 class ReplyWatchdog : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +41,8 @@ public:
     void stop();
 
     // For a finished reply: the failure when the exchange did not produce a complete HTTP
-    // answer (time-out, cancellation, transport or certificate error), else nothing.
+    // answer (time-out, cancellation, transport or certificate error, a body past its cap),
+    // else nothing.
     std::optional<HttpError> transportFailure(const HttpRequest& request) const;
 
 private:
@@ -50,6 +52,7 @@ private:
     void onUploadProgress(qint64 sent, qint64 total);
     void onRequestSent();
     void onResponseActivity();
+    bool bodyExceedsCap() const;
     void enterPhase(Phase phase);
     void expire();
     void abortWith(HttpError::Kind reason);
@@ -61,6 +64,7 @@ private:
     QTimer* m_timer;
     Phase m_phase = Phase::Connecting;
     std::optional<HttpError::Kind> m_abortReason;
+    bool m_overCap = false;  // the body passed its cap; the abort is on its way
     QList<QSslError> m_certificateErrors;
 };
 

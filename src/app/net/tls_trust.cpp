@@ -1,6 +1,5 @@
 #include "net/tls_trust.h"
 
-#include "config/build_settings.h"
 #include "net/http_client.h"
 
 #include <QDebug>
@@ -27,20 +26,24 @@ QSslConfiguration clientTlsConfiguration(const QList<QSslCertificate>& extraCaCe
     return configuration;
 }
 
-QList<QSslCertificate> configuredExtraCaCertificates() {
-    const QString path = BuildSettings::current().extraCaFile;
-    if (path.isEmpty()) {
+QList<QSslCertificate> loadCaCertificates(const QString& pemFile) {
+    if (pemFile.isEmpty()) {
         return {};
     }
-    QFile file(path);
+    QFile file(pemFile);
     QList<QSslCertificate> certificates;
     if (file.open(QIODevice::ReadOnly)) {
         certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
     }
     if (certificates.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("[net] extra CA file unreadable or empty: ") + path;
+        qWarning().noquote() << QStringLiteral("[net] extra CA file unreadable or empty: ") +
+                                    pemFile;
     }
     return certificates;
+}
+
+QList<QSslCertificate> configuredExtraCaCertificates() {
+    return {};
 }
 
 }  // namespace veyra

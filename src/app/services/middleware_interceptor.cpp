@@ -1,7 +1,7 @@
 #include "services/middleware_interceptor.h"
 
-#include "config/build_settings.h"
 #include "config/remote_config.h"
+#include "core/build_settings.h"
 #include "crypto/aes_cbc.h"
 #include "crypto/crypto_error.h"
 #include "crypto/lenient_decoding.h"
@@ -128,8 +128,11 @@ bool MiddlewareInterceptor::isMiddlewareHost(const QUrl& address) const {
     }
     const QString hostAndPort =
         address.port() != -1 ? host + u':' + QString::number(address.port()) : QString();
+    // Host names ignore case; the request's host is already lower case, a configured entry
+    // need not be.
     for (const QString& entry : m_remoteConfig->middlewareHosts()) {
-        if (entry == host || (!hostAndPort.isEmpty() && entry == hostAndPort)) {
+        if (entry.compare(host, Qt::CaseInsensitive) == 0 ||
+            (!hostAndPort.isEmpty() && entry.compare(hostAndPort, Qt::CaseInsensitive) == 0)) {
             return true;
         }
     }

@@ -33,8 +33,8 @@ public:
     QCoro::Task<> onResponse(HttpResponse& response) override;
     QCoro::Task<std::optional<HttpResponse>> onError(HttpError& error) override;
 
-    // Whether the address's host is one of the relay hosts, compared exactly (an entry that
-    // names a port matches only that port; a subdomain never matches).
+    // Whether the address's host is one of the relay hosts, compared whole and ignoring case (an
+    // entry that names a port matches only that port; a subdomain never matches).
     bool isMiddlewareHost(const QUrl& address) const;
 
     // The text prefixed to every decoding failure the caller sees.

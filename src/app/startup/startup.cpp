@@ -2,6 +2,7 @@
 
 #include "auth/auth_store.h"
 #include "core/error.h"
+#include "net/tls_trust.h"
 #include "panel/adapters/vexl_adapter.h"
 #include "services/system_proxy/crash_journal.h"
 #include "services/system_proxy/journaled_system_proxy.h"
@@ -33,6 +34,8 @@ struct StartupServices {
     std::shared_ptr<RemoteConfig> remoteConfig;
     std::shared_ptr<PreferencesStore> preferences;
     QString defaultPanelDomain;
+    // The extra CA of the build settings, read once here and handed to every client.
+    QList<QSslCertificate> extraCaCertificates;
 };
 
 // The steps between the window and the configuration load: the launch-at-login read, the
@@ -44,10 +47,12 @@ StartupServices prepareServices(const Platform& platform, const StartupOptions& 
     services.autostartEnabled = readLaunchAtLogin(platform, executablePath);
 
     services.authStore = std::make_shared<AuthStore>(platform.secureStore, platform.preferences);
+    services.extraCaCertificates = loadCaCertificates(BuildSettings::current().extraCaFile);
     RemoteConfig::Options configOptions =
         options.remoteConfigOptions
             ? *options.remoteConfigOptions
             : RemoteConfig::Options::fromBuildSettings(BuildSettings::current());
+    configOptions.extraCaCertificates = services.extraCaCertificates;
     services.defaultPanelDomain = configOptions.defaultPanelDomain;
     services.remoteConfig = std::make_shared<RemoteConfig>(std::move(configOptions));
     services.preferences = platform.preferences;
@@ -56,9 +61,10 @@ StartupServices prepareServices(const Platform& platform, const StartupOptions& 
 
 // The one tunnel service, made when something first asks for it: the engine, the system proxy
 // of this desktop and the crash journal that lets the next start undo a killed run.
-TunnelServiceFactory makeTunnelServiceFactory(const Platform& platform) {
-    return [launcher = platform.processLauncher,
-            connector = platform.tcpConnector]() -> std::unique_ptr<TunnelServiceBase> {
+TunnelServiceFactory makeTunnelServiceFactory(const Platform& platform,
+                                              const QList<QSslCertificate>& extraCaCertificates) {
+    return [launcher = platform.processLauncher, connector = platform.tcpConnector,
+            extraCaCertificates]() -> std::unique_ptr<TunnelServiceBase> {
         if (!launcher || !connector) {
             throw AppError(u"连接服务不可用"_s);
         }
@@ -68,19 +74,21 @@ TunnelServiceFactory makeTunnelServiceFactory(const Platform& platform) {
         dependencies.systemProxy =
             JournaledSystemProxy::forSystem(*launcher, ProxyToolEnvironment::fromThisSystem());
         dependencies.crashJournal = std::make_shared<CrashJournal>();
-        return std::make_unique<TunnelService>(std::move(dependencies));
+        TunnelServiceOptions options;
+        options.extraCaCertificates = extraCaCertificates;
+        return std::make_unique<TunnelService>(std::move(dependencies), std::move(options));
     };
 }
 
 // The steps after it: the panel base address, the adapter and the container.
 std::unique_ptr<AppContainer> finishStartup(StartupServices services, Platform platform) {
     const QString baseUrl = choosePanelBaseUrl(*services.remoteConfig, services.defaultPanelDomain);
-    auto panelAdapter =
-        std::make_shared<VexlAdapter>(services.authStore, baseUrl, services.remoteConfig);
+    auto panelAdapter = std::make_shared<VexlAdapter>(
+        services.authStore, baseUrl, services.remoteConfig, services.extraCaCertificates);
     return std::make_unique<AppContainer>(
         std::move(services.remoteConfig), std::move(services.authStore), std::move(panelAdapter),
         std::move(services.preferences), services.autostartEnabled, platform,
-        makeTunnelServiceFactory(platform));
+        makeTunnelServiceFactory(platform, services.extraCaCertificates));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 namespace veyra {
 
 struct StartupOptions {
-    // The remote configuration's settings; the build settings' values when not given.
+    // The remote configuration's settings; the build settings' values when not given. Their
+    // trusted CA is always the one startup reads from the build settings' extra CA file.
     std::optional<RemoteConfig::Options> remoteConfigOptions;
     // The running executable registered for launch at login; the application's own file, with
     // links resolved, when empty.
@@ -39,6 +40,8 @@ QString choosePanelBaseUrl(const RemoteConfig& config, const QString& defaultPan
 
 // Runs the startup steps in order: window, launch at login, the four services, the remote
 // configuration load (never fails), the panel base address, the panel adapter, the container.
+// The build settings' extra CA file is read once, here, and handed to every HTTP client that the
+// services make (configuration fetch, panel, subscription, the tunnel's address look-up).
 // The caller starts the user interface with the returned container.
 QCoro::Task<std::unique_ptr<AppContainer>> runStartup(Platform platform,
                                                       StartupOptions options = {});

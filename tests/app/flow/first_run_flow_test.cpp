@@ -39,6 +39,7 @@ protected:
         EXPECT_TRUE(QFile::link(QStringLiteral(VEYRA_ENGINE_STANDIN_PATH),
                                 bin + QStringLiteral("/sing-box")));
         m_options.executableDir = bin;
+        m_options.extraCaCertificates = QList<QSslCertificate>{backend().caCertificate()};
         m_options.dataDir = m_engineRoot.filePath(QStringLiteral("data"));
     }
 

@@ -30,6 +30,7 @@ std::shared_ptr<RemoteConfig> AdapterTest::remoteConfig(Route route) const {
     if (route == Route::Direct) {
         options.defaultRelayDomain.clear();
     }
+    options.extraCaCertificates = {m_backend->caCertificate()};
     return std::make_shared<RemoteConfig>(options);
 }
 
@@ -39,7 +40,8 @@ QString AdapterTest::baseUrl(Route route) const {
 }
 
 std::unique_ptr<VexlAdapter> AdapterTest::makeAdapter(Route route) {
-    return std::make_unique<VexlAdapter>(m_authStore, baseUrl(route), remoteConfig(route));
+    return std::make_unique<VexlAdapter>(m_authStore, baseUrl(route), remoteConfig(route),
+                                         QList<QSslCertificate>{m_backend->caCertificate()});
 }
 
 void AdapterTest::signIn(VexlAdapter& adapter) const {

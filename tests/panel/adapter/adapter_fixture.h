@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/demo_backend.h"
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "panel/adapters/vexl_adapter.h"
 
 #include <QTemporaryDir>
@@ -16,8 +16,8 @@ class AuthStore;
 class MemorySecureStore;
 class RemoteConfig;
 
-// The demo backend in-process, the build settings pointing at it (its CA, relay key and salt),
-// and adapters built as startup builds them.
+// The demo backend in-process, the build settings pointing at it (its relay key and salt), and
+// adapters built as startup builds them, trusting its CA.
 class AdapterTest : public ::testing::Test {
 public:
     enum class Route { Relay, Direct };

@@ -1,12 +1,10 @@
 #include "panel/subscription/subscription_retrieval.h"
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "panel/subscription/subscription_cipher.h"
 #include "panel/subscription/subscription_error.h"
 #include "support/coro_test.h"
 #include "support/loopback_https_server.h"
 #include "support/silent_tcp_server.h"
-
-#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,23 +36,20 @@ QString refusingDomain() {
     return QStringLiteral("127.0.0.1:") + QString::number(unusedLoopbackPort());
 }
 
-// Subscription servers and a connectivity check on loopback HTTPS, trusted through the build
-// settings' extra CA file as the app would be configured for the demo backend.
+// Subscription servers and a connectivity check on loopback HTTPS, whose CA the ordinary client
+// trusts as startup would give it the build settings' extra CA.
 class SubscriptionRetrievalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_saved = BuildSettings::current();
-        ASSERT_TRUE(m_dir.isValid());
-        const QString caFile = m_dir.filePath(QStringLiteral("ca.pem"));
-        ASSERT_TRUE(TestCa::shared().writeCaPem(caFile));
         BuildSettings settings = m_saved;
-        settings.extraCaFile = caFile;
         settings.defaultSubscriptionSalt = kDefaultSalt;
         settings.connectivityCheckUrl = m_check.url(QStringLiteral("/generate_204")).toString();
         BuildSettings::setCurrent(settings);
         m_check.route("GET", QStringLiteral("/generate_204"), ScriptedResponse::text(204, {}));
 
-        HttpClientOptions ordinary = SubscriptionFetcher::ordinaryClientOptions();
+        HttpClientOptions ordinary =
+            SubscriptionFetcher::ordinaryClientOptions({TestCa::shared().caCertificate()});
         ordinary.proxy = ProxyChoice::none();  // whatever this machine's settings are
         ordinary.defaultHeaders.append(qMakePair(QByteArray("X-Client"), QByteArray("ordinary")));
         m_ordinaryClient = std::make_unique<HttpClient>(ordinary);
@@ -76,7 +71,6 @@ protected:
     }
 
     BuildSettings m_saved;
-    QTemporaryDir m_dir;
     LoopbackHttpsServer m_check;
     LoopbackHttpsServer m_first;
     LoopbackHttpsServer m_second;

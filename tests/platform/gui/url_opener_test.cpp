@@ -1,29 +1,55 @@
 #include "platform/gui/desktop_url_opener.h"
 
+#include "support/console_capture.h"
+
 #include <gmock/gmock.h>
 
 namespace veyra {
 namespace {
 
-TEST(DesktopUrlOpener, OpensOnlyAbsoluteNonFileAddresses) {
-    const struct {
-        const char* url;
-        bool openable;
-    } cases[] = {
-        {"https://pay.example.com/order?id=1", true},
-        {"http://example.com", true},
-        {"mailto:support@example.com", true},
-        {"tg://resolve?domain=veyra", true},
-        {"file:///etc/passwd", false},
-        {"/home/user/run.sh", false},
-        {"", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DesktopUrlOpener::isOpenable(QUrl(QString::fromUtf8(c.url))), c.openable)
-            << c.url;
-    }
-    EXPECT_FALSE(DesktopUrlOpener().open(QUrl(QStringLiteral("file:///tmp/x.desktop"))));
+struct OpenerCase {
+    const char* name;
+    const char* url;
+    bool openable;
+};
+
+void PrintTo(const OpenerCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class DesktopUrlOpenerTest : public ::testing::TestWithParam<OpenerCase> {};
+
+TEST_P(DesktopUrlOpenerTest, OpensOnlyWebMailAndTelegramLinks) {
+    const OpenerCase& c = GetParam();
+    const QUrl url(QString::fromUtf8(c.url));
+
+    EXPECT_EQ(DesktopUrlOpener::isOpenable(url), c.openable);
+    if (!c.openable) {
+        ConsoleCapture console;
+        EXPECT_FALSE(DesktopUrlOpener().open(url));
+        ASSERT_EQ(console.lines().size(), 1);
+        EXPECT_TRUE(console.lines().constFirst().startsWith(QStringLiteral("[url] refused")));
+        EXPECT_FALSE(console.lines().constFirst().contains(QStringLiteral("secret")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, DesktopUrlOpenerTest,
+    ::testing::Values(OpenerCase{"Https", "https://pay.example.com/order?id=1", true},
+                      OpenerCase{"Http", "http://example.com", true},
+                      OpenerCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM/Path", true},
+                      OpenerCase{"Mailto", "mailto:support@example.com", true},
+                      OpenerCase{"Telegram", "tg://resolve?domain=veyra", true},
+                      OpenerCase{"File", "file:///etc/passwd", false},
+                      OpenerCase{"Javascript", "javascript:alert(1)", false},
+                      OpenerCase{"Data", "data:text/html,<b>secret</b>", false},
+                      OpenerCase{"Ftp", "ftp://example.com/secret", false},
+                      OpenerCase{"Smb", "smb://server/share/secret", false},
+                      OpenerCase{"OtherAppHandler", "steam://run/secret", false},
+                      OpenerCase{"Vbscript", "vbscript:secret", false},
+                      OpenerCase{"LocalPath", "/home/user/run.sh", false},
+                      OpenerCase{"Empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace veyra

@@ -1,6 +1,6 @@
 #include "relay_fixture.h"
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 
 #include <QNetworkProxy>
 #include <QRegularExpression>
@@ -118,7 +118,9 @@ protected:
         HttpClientOptions options;
         options.proxy = ProxyChoice::explicitProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_proxy.port()));
-        auto client = relayClient({u"relay.test"_s, u"ports.test:9000"_s}, options);
+        // The remote configuration may spell a host in any case.
+        auto client =
+            relayClient({u"relay.test"_s, u"ports.test:9000"_s, u"Mixed.TEST"_s}, options);
         HttpRequest request;
         request.url = QUrl(address);
         request.query = {{u"token"_s, u"abc"_s}};
@@ -131,7 +133,7 @@ protected:
     RelayDouble m_relay{kRelayKey};
 };
 
-TEST_F(RelayHostMatching, OnlyExactHostsAreRewritten) {
+TEST_F(RelayHostMatching, OnlyWholeHostsAreRewrittenWhateverTheirCase) {
     struct Case {
         QString address;
         QByteArray relayedPrefix;  // empty: must leave untouched
@@ -145,6 +147,10 @@ TEST_F(RelayHostMatching, OnlyExactHostsAreRewritten) {
         {u"http://relay.test.example/api/v1/x"_s, {}},
         {u"http://ports.test:9001/api/v1/x"_s, {}},
         {u"http://ports.test/api/v1/x"_s, {}},
+        {u"http://mixed.test/api/v1/x"_s, "http://mixed.test/exn2/user/"},
+        {u"http://MIXED.Test/api/v1/x"_s, "http://mixed.test/exn2/user/"},
+        {u"http://RELAY.TEST/api/v1/x"_s, "http://relay.test/exn2/user/"},
+        {u"http://api.mixed.test/api/v1/x"_s, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());

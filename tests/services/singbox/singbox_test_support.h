@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "core/json.h"
 #include "panel/models/server.h"
 #include "providers/app_enums.h"

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace veyra {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr qint64 kTop = std::numeric_limits<qint64>::max();
 
 struct LineCase {
     const char* line;
@@ -24,6 +28,12 @@ TEST(TrafficReader, ParsesSampleLines) {
         {R"({"up":1.9,"down":2.2})", std::pair<qint64, qint64>{1, 2}},
         {R"({"up":"5","down":null})", std::pair<qint64, qint64>{0, 0}},
         {R"({"up":8589934592,"down":0})", std::pair<qint64, qint64>{8589934592, 0}},
+        // Past the 64-bit range, as an integer or a double: the top of the range.
+        {R"({"up":18446744073709551615,"down":1e300})", std::pair<qint64, qint64>{kTop, kTop}},
+        // Below zero, however far: nothing.
+        {R"({"up":-5,"down":-1e300})", std::pair<qint64, qint64>{0, 0}},
+        // Infinity has no JSON form; its spelling is not a sample at all.
+        {R"({"up":1e400,"down":0})", std::nullopt},
         {R"([1,2])", std::nullopt},
         {R"({"up":1)", std::nullopt},
         {"not json", std::nullopt},

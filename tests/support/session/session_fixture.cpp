@@ -52,7 +52,7 @@ std::shared_ptr<VexlAdapter> SessionTest::makeAdapter(
     std::shared_ptr<RemoteConfig> remoteConfig) const {
     auto adapter = std::make_shared<VexlAdapter>(
         m_authStore, QStringLiteral("https://") + m_backend->addresses().relayDomain(),
-        remoteConfig);
+        remoteConfig, QList<QSslCertificate>{m_backend->caCertificate()});
     m_adapters.push_back(adapter);
     return adapter;
 }
@@ -71,9 +71,8 @@ std::unique_ptr<AppContainer> SessionTest::makeContainer(TunnelServiceFactory tu
     auto remoteConfig = std::make_shared<RemoteConfig>(
         RemoteConfig::Options::fromBuildSettings(BuildSettings::current()));
     auto adapter = makeAdapter(remoteConfig);
-    return std::make_unique<AppContainer>(remoteConfig, m_authStore, adapter,
-                                          m_preferences, false, m_platform.platform,
-                                          std::move(tunnel));
+    return std::make_unique<AppContainer>(remoteConfig, m_authStore, adapter, m_preferences, false,
+                                          m_platform.platform, std::move(tunnel));
 }
 
 void SessionTest::setFault(const QString& path, demo::DemoFault fault) const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/demo_backend.h"
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "platform/memory/memory_platform.h"
 #include "providers/app_container.h"
 

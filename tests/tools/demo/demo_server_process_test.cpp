@@ -1,4 +1,4 @@
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "core/json.h"
 #include "net/http_client.h"
 #include "support/coro_test.h"

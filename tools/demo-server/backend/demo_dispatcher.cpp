@@ -41,6 +41,20 @@ Json wronglyTyped(Json body) {
     return body;
 }
 
+// size bytes of lines of "x", sent in chunks after the head and no Content-Length.
+ScriptedResponse fillerResponse(const DemoFault& fault, qint64 size) {
+    constexpr qsizetype kLine = 64;
+    constexpr qsizetype kChunk = 64 * 1024;
+    const QByteArray line = QByteArray(kLine - 1, 'x') + '\n';
+    const QByteArray block = line.repeated(kChunk / kLine);
+    ScriptedResponse response = ScriptedResponse::text(fault.status.value_or(200), {});
+    response.delay = fault.delay;
+    for (qint64 left = size; left > 0; left -= kChunk) {
+        response.chunks.append({std::chrono::milliseconds(0), block.left(std::min(left, kChunk))});
+    }
+    return response;
+}
+
 QByteArray encodeBody(const Json& body, const std::optional<DemoFault>& fault) {
     const QByteArray text = QByteArray::fromStdString(body.dump());
     if (fault && fault->body == DemoFault::Body::Malformed) {
@@ -64,6 +78,9 @@ ScriptedResponse DemoDispatcher::dispatch(const ReceivedRequest& request) {
         return host == m_parts.addresses.relayDomain() ? relayed(request, host) : notFound();
     }
     const std::optional<DemoFault> fault = m_parts.faults.take(request.path, host);
+    if (fault && fault->bodyBytes) {
+        return fillerResponse(*fault, *fault->bodyBytes);
+    }
     if (fault && (fault->hang || fault->dropConnection)) {
         ScriptedResponse response;
         response.hang = fault->hang;
@@ -124,6 +141,9 @@ ScriptedResponse DemoDispatcher::relayed(const ReceivedRequest& request, const Q
     std::optional<DemoFault> fault = m_parts.faults.take(call.path, host);
     if (!fault) {
         fault = m_parts.faults.take(request.path, host);
+    }
+    if (fault && fault->bodyBytes) {
+        return fillerResponse(*fault, *fault->bodyBytes);
     }
     ScriptedResponse response;
     if (fault && (fault->hang || fault->dropConnection)) {

@@ -62,6 +62,11 @@ DemoFault DemoFault::fromJson(const Json& json) {
             fault.relayEncryption = flag(key, value);
         } else if (key == "responseToken") {
             fault.relayResponseToken = flag(key, value);
+        } else if (key == "bodyBytes") {
+            if (!value.is_number_integer() || value.get<qint64>() < 0) {
+                wrongType(key);
+            }
+            fault.bodyBytes = value.get<qint64>();
         } else if (key == "host") {
             if (!value.is_string()) {
                 wrongType(key);

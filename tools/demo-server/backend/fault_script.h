@@ -30,13 +30,17 @@ struct DemoFault {
     bool plainSubscription = false;   // the subscription in the clear, without its marker
     bool relayEncryption = true;      // seal relayed answers and mark them "X-Response: 1"
     bool relayResponseToken = false;  // seal under a fresh IV sent in "X-Response-Token"
-    QString host;                     // only requests to this "host:port"; empty = any
-    int times = -1;                   // how many requests it applies to; -1 = until cleared
+    // Answer this many bytes of filler text (lines of "x") instead, status 200 unless given, in
+    // chunks without a declared length, so that a client learns the size only as it reads.
+    std::optional<qint64> bodyBytes;
+    QString host;    // only requests to this "host:port"; empty = any
+    int times = -1;  // how many requests it applies to; -1 = until cleared
 
     // The JSON form used by the admin endpoint: {"status": 500, "delayMs": 100, "hang": true,
     // "drop": true, "body": "malformed" | "wrongType", "json": {...}, "encryptedError": true,
     // "plainSubscription": true, "relayEncryption": false, "responseToken": true,
-    // "host": "localhost:1234", "times": 1}. Throws AppError on an unknown key or a wrong type.
+    // "bodyBytes": 1048577, "host": "localhost:1234", "times": 1}. Throws AppError on an unknown
+    // key or a wrong type.
     static DemoFault fromJson(const Json& json);
 };
 

@@ -26,12 +26,14 @@ QString droppingOneTrailingSlash(QString address) {
     return address;
 }
 
-std::unique_ptr<HttpClient> buildPanelClient(const std::shared_ptr<RemoteConfig>& remoteConfig) {
+std::unique_ptr<HttpClient> buildPanelClient(const std::shared_ptr<RemoteConfig>& remoteConfig,
+                                             const QList<QSslCertificate>& extraCaCertificates) {
     HttpClientOptions options;
     options.connectTimeout = std::chrono::seconds(10);
     options.receiveTimeout = std::chrono::seconds(20);
     options.defaultHeaders = {{"User-Agent", VexlAdapter::kUserAgent}};
-    options.extraCaCertificates = configuredExtraCaCertificates();
+    options.extraCaCertificates = extraCaCertificates;
+    options.maxResponseBytes = VexlAdapter::kMaxPanelResponseBytes;
     auto client = std::make_unique<HttpClient>(std::move(options));
     // Decided once: a relay list that appears later does not add the relay step.
     if (remoteConfig && !remoteConfig->middlewareHosts().isEmpty()) {
@@ -44,12 +46,14 @@ std::unique_ptr<HttpClient> buildPanelClient(const std::shared_ptr<RemoteConfig>
 }  // namespace
 
 VexlAdapter::VexlAdapter(std::shared_ptr<AuthStore> authStore, QString baseUrl,
-                         std::shared_ptr<RemoteConfig> remoteConfig)
+                         std::shared_ptr<RemoteConfig> remoteConfig,
+                         QList<QSslCertificate> extraCaCertificates)
     : m_authStore(std::move(authStore))
     , m_baseUrl(droppingOneTrailingSlash(std::move(baseUrl)))
     , m_remoteConfig(std::move(remoteConfig))
-    , m_http(buildPanelClient(m_remoteConfig))
-    , m_subHttp(std::make_unique<HttpClient>(SubscriptionFetcher::ordinaryClientOptions()))
+    , m_http(buildPanelClient(m_remoteConfig, extraCaCertificates))
+    , m_subHttp(std::make_unique<HttpClient>(
+          SubscriptionFetcher::ordinaryClientOptions(std::move(extraCaCertificates))))
     , m_subscriptionRetrieval(std::make_unique<SubscriptionRetrieval>(*m_subHttp)) {}
 
 VexlAdapter::~VexlAdapter() = default;

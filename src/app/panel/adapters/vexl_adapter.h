@@ -22,11 +22,15 @@ class SubscriptionRetrieval;
 // relays through MiddlewareInterceptor only when relay hosts were known at construction.
 class VexlAdapter : public PanelAdapter {
 public:
+    // extraCaCertificates: trusted besides the system's by every client the adapter makes.
     VexlAdapter(std::shared_ptr<AuthStore> authStore, QString baseUrl,
-                std::shared_ptr<RemoteConfig> remoteConfig);
+                std::shared_ptr<RemoteConfig> remoteConfig,
+                QList<QSslCertificate> extraCaCertificates = {});
     ~VexlAdapter() override;
 
     static constexpr const char* kUserAgent = "vexl/1.0.0";
+    // Panel answers are small JSON envelopes; a longer one is abandoned as it arrives.
+    static constexpr qint64 kMaxPanelResponseBytes = 1024 * 1024;
 
     const QString& baseUrl() const { return m_baseUrl; }
     HttpClient& panelClient() const { return *m_http; }

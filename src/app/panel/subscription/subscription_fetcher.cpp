@@ -1,6 +1,6 @@
 #include "panel/subscription/subscription_fetcher.h"
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "panel/subscription/subscription_error.h"
 
 #include <optional>
@@ -24,13 +24,15 @@ HttpRequest textRequest(const QUrl& address) {
 SubscriptionFetcher::SubscriptionFetcher(HttpClient& ordinaryClient, SubscriptionFetchLimits limits)
     : m_ordinaryClient(ordinaryClient), m_limits(limits) {}
 
-HttpClientOptions SubscriptionFetcher::ordinaryClientOptions() {
+HttpClientOptions SubscriptionFetcher::ordinaryClientOptions(
+    QList<QSslCertificate> extraCaCertificates) {
     HttpClientOptions options;
     options.connectTimeout = std::chrono::seconds(30);
     options.receiveTimeout = std::chrono::seconds(60);
     options.defaultHeaders = subscriptionHeaders();
     options.proxy = ProxyChoice::system();
-    options.extraCaCertificates = configuredExtraCaCertificates();
+    options.extraCaCertificates = std::move(extraCaCertificates);
+    options.maxResponseBytes = kMaxSubscriptionBytes;
     return options;
 }
 
@@ -40,7 +42,8 @@ QCoro::Task<HttpResponse> SubscriptionFetcher::fetchFromCandidates(QList<QUrl> a
     directOptions.receiveTimeout = m_limits.directReceive;
     directOptions.defaultHeaders = subscriptionHeaders();
     directOptions.proxy = ProxyChoice::none();
-    directOptions.extraCaCertificates = configuredExtraCaCertificates();
+    directOptions.extraCaCertificates = m_ordinaryClient.options().extraCaCertificates;
+    directOptions.maxResponseBytes = kMaxSubscriptionBytes;
 
     QString lastError;
     for (const QUrl& address : std::as_const(addresses)) {
@@ -78,7 +81,8 @@ QCoro::Task<bool> SubscriptionFetcher::isTunnelReachable() {
     options.connectTimeout = m_limits.reachability;
     options.sendTimeout = m_limits.reachability;
     options.receiveTimeout = m_limits.reachability;
-    options.extraCaCertificates = configuredExtraCaCertificates();
+    options.extraCaCertificates = m_ordinaryClient.options().extraCaCertificates;
+    options.maxResponseBytes = kMaxSubscriptionBytes;
     HttpClient client(options);
 
     HttpRequest request;

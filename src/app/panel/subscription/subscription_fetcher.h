@@ -25,9 +25,14 @@ class SubscriptionFetcher {
 public:
     explicit SubscriptionFetcher(HttpClient& ordinaryClient, SubscriptionFetchLimits limits = {});
 
+    // A node list of a few thousand entries stays far below this; a longer answer is abandoned
+    // as it arrives.
+    static constexpr qint64 kMaxSubscriptionBytes = 32 * 1024 * 1024;
+
     // The options of the ordinary subscription client (30 s to connect, 60 s to receive, the
-    // process's proxy settings), for the owner that builds it.
-    static HttpClientOptions ordinaryClientOptions();
+    // process's proxy settings, the subscription cap), for the owner that builds it. The
+    // fetcher's own clients trust what that client trusts.
+    static HttpClientOptions ordinaryClientOptions(QList<QSslCertificate> extraCaCertificates);
 
     // The first successful answer, body as text. Throws SubscriptionError with the failure text
     // of whichever round ended it (carrying the last error's text).

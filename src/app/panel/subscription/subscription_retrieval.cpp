@@ -1,6 +1,6 @@
 #include "panel/subscription/subscription_retrieval.h"
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "core/error.h"
 #include "panel/subscription/subscription_cipher.h"
 #include "panel/subscription/subscription_error.h"

@@ -39,7 +39,7 @@ struct SubscriptionOutcome {
 // decryption and the fall-back to the last good copy.
 //
 // For the adapter: keep one SubscriptionRetrieval beside `_subHttp` (it borrows that client for
-// the second round; build the client from SubscriptionFetcher::ordinaryClientOptions()). In
+// the second round; build the client from SubscriptionFetcher::ordinaryClientOptions(...)). In
 // getEncryptedSubscription, resolve the token (step 1) and the e-mail inside one try block and
 // call `co_await retrieve(account, lastSubscription)`; it never throws. If resolving the token
 // throws, catch it and use `SubscriptionOutcome::failed(std::current_exception(),

@@ -4,8 +4,9 @@
 
 namespace veyra {
 
-// Opens addresses with the desktop's default handlers. Addresses that come from servers are
-// opened only as web, mail or app links: a local file is never handed to the desktop to open.
+// Opens addresses with the desktop's default handlers. Addresses come from servers, so only web
+// pages, mail and Telegram links are handed over (https, http, mailto, tg); anything else (a
+// local file, a script, another app's handler) is refused with one console line.
 class DesktopUrlOpener : public UrlOpener {
 public:
     bool open(const QUrl& url) override;

@@ -1,6 +1,6 @@
 #include "services/singbox/singbox_config.h"
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "crypto/hex.h"
 #include "crypto/secure_random.h"
 #include "services/singbox/singbox_outbounds.h"

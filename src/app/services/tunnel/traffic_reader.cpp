@@ -1,25 +1,22 @@
 #include "services/tunnel/traffic_reader.h"
 
 #include "core/json.h"
+#include "core/saturating.h"
 #include "net/http_client.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace veyra {
 
 namespace {
 
+// A byte count: saturated at the top, and never below zero.
 qint64 integerOf(const Json& object, const char* key) {
     const auto found = object.find(key);
-    if (found == object.end() || !found->is_number()) {
+    if (found == object.end()) {
         return 0;
     }
-    if (found->is_number_float()) {
-        const double value = std::trunc(found->get<double>());
-        return std::isfinite(value) ? static_cast<qint64>(value) : 0;
-    }
-    return found->is_number_unsigned() ? static_cast<qint64>(found->get<quint64>())
-                                       : found->get<qint64>();
+    return std::max<qint64>(saturatingInt64(*found), 0);
 }
 
 }  // namespace

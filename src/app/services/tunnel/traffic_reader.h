@@ -33,8 +33,8 @@ public:
     void stop();
     bool isRunning() const { return m_stream != nullptr; }
 
-    // A line {"up":N,"down":N}: numbers truncated, a missing key is 0. None when the line is
-    // not a JSON object.
+    // A line {"up":N,"down":N}: numbers truncated, a missing or non-numeric key is 0, a value
+    // past the 64-bit range its top, a negative one 0. None when the line is not a JSON object.
     static std::optional<TrafficSample> parseLine(const QByteArray& line);
 
 Q_SIGNALS:

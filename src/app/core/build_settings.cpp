@@ -1,12 +1,12 @@
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtGlobal>
 
-#include <cstdio>
 #include <optional>
 
 namespace veyra {
@@ -80,21 +80,31 @@ QString BuildSettings::applyOverridesFile(const QString& path) {
     return {};
 }
 
+BuildSettings BuildSettings::resolve(BuildSettings base, const QString& overridesPath,
+                                     bool overridesAccepted) {
+    if (overridesPath.isEmpty()) {
+        return base;
+    }
+    if (!overridesAccepted) {
+        qWarning().noquote() << QStringLiteral(
+            "[settings] VEYRA_DEV_OVERRIDES ignored: this build does not accept developer "
+            "overrides");
+        return base;
+    }
+    if (const QString error = base.applyOverridesFile(overridesPath); !error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("[settings] ") + error;
+        return base;
+    }
+    // Said every time: these settings can replace the keys and the trusted CA.
+    qInfo().noquote() << QStringLiteral("[settings] developer overrides active: ") + overridesPath;
+    return base;
+}
+
 const BuildSettings& BuildSettings::current() {
     auto& slot = currentSlot();
     if (!slot) {
-        BuildSettings settings = compiled();
-        const QString path = qEnvironmentVariable("VEYRA_DEV_OVERRIDES");
-        if (!path.isEmpty()) {
-            if (!developerOverridesEnabled()) {
-                std::fprintf(stderr,
-                             "[settings] VEYRA_DEV_OVERRIDES ignored: this build does not accept "
-                             "developer overrides\n");
-            } else if (const QString error = settings.applyOverridesFile(path); !error.isEmpty()) {
-                std::fprintf(stderr, "[settings] %s\n", qPrintable(error));
-            }
-        }
-        slot = settings;
+        slot = resolve(compiled(), qEnvironmentVariable("VEYRA_DEV_OVERRIDES"),
+                       developerOverridesEnabled());
     }
     return *slot;
 }
