@@ -1,4 +1,4 @@
-#include "providers/app_route.h"
+#include "services/tunnel/app_route.h"
 #include "providers/app_presets.h"
 
 #include <gmock/gmock.h>

@@ -4,8 +4,8 @@
 #include "admin_io.h"
 #include "command_line.h"
 #include "json_input.h"
-#include "providers/app_route.h"
 #include "services/singbox/singbox_config.h"
+#include "services/tunnel/app_route.h"
 
 namespace veyra::admin {
 namespace {

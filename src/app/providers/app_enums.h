@@ -1,29 +1,19 @@
 #pragma once
 
+// The tunnel's own vocabulary, handed on to the screens with the settings enums below.
+#include "services/tunnel/tunnel_types.h"
+
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 
 namespace veyra {
-
-// The engine's routing mode. Never stored or compared by position.
-enum class ProxyMode { rules, global, direct };
-
-// The tunnel service's state, in this order. The service itself never enters `switching`.
-enum class TunnelStatus { disconnected, connecting, connected, switching, disconnecting, error };
 
 // The app's appearance: follow the system, or a fixed light or dark theme.
 enum class ThemeMode { system, light, dark };
 
 // The language of the user interface.
 enum class AppLocale { zh, en };
-
-// The member's own name ("rules", "connected", ...), for logs and stored texts.
-QString proxyModeName(ProxyMode mode);
-std::optional<ProxyMode> proxyModeFromName(QStringView name);
-QString tunnelStatusName(TunnelStatus status);
-std::optional<TunnelStatus> tunnelStatusFromName(QStringView name);
 
 // "system", "light" or "dark", as the preferences store keeps it.
 QString themeModeName(ThemeMode mode);

@@ -11,34 +11,9 @@
 namespace veyra {
 namespace {
 
-TEST(CommerceRulesTest, PeriodFromItemNameThenPosition) {
-    const struct {
-        QString name;
-        qsizetype position;
-        SubscriptionPeriod period;
-    } cases[] = {
-        {QStringLiteral("月付"), 3, SubscriptionPeriod::monthly},
-        {QStringLiteral("半年付"), 0, SubscriptionPeriod::halfYearly},
-        {QStringLiteral("年付"), 0, SubscriptionPeriod::yearly},
-        {QStringLiteral("12个月"), 0, SubscriptionPeriod::yearly},
-        {QStringLiteral("两年付"), 0, SubscriptionPeriod::twoYearly},
-        {QStringLiteral("季付"), 0, SubscriptionPeriod::quarterly},
-        {QStringLiteral("Plan"), 1, SubscriptionPeriod::quarterly},
-        {QString(), 5, SubscriptionPeriod::onetime},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(VexlAdapter::detectPeriod(c.name, c.position), c.period)
-            << c.name.toStdString() << " at " << c.position;
-    }
-}
-
-TEST(CommerceRulesTest, PriceAndDateTexts) {
-    EXPECT_EQ(VexlAdapter::parsePriceFen(QStringLiteral("¥19.90")), 1990);
-    EXPECT_EQ(VexlAdapter::parsePriceFen(QStringLiteral("免费")), 0);
+TEST(CommerceRulesTest, UnreadableDatesAreZero) {
     EXPECT_EQ(VexlAdapter::parseDatetime(QString()), 0);
     EXPECT_EQ(VexlAdapter::parseDatetime(QStringLiteral("not a date")), 0);
-    EXPECT_EQ(VexlAdapter::orderReference(12, SubscriptionPeriod::monthly),
-              QStringLiteral("12:monthly"));
 }
 
 using CommerceTest = AdapterTest;
@@ -46,7 +21,7 @@ using CommerceTest = AdapterTest;
 TEST_F(CommerceTest, CheckoutRefusesReferencesItCannotResolve) {
     const auto adapter = makeAdapter();
     const auto expired = expectThrows<PanelRequestError>(
-        adapter->checkout(VexlAdapter::orderReference(12, SubscriptionPeriod::monthly), 0));
+        adapter->checkout(ShopCatalogue::orderReference(12, SubscriptionPeriod::monthly), 0));
     ASSERT_TRUE(expired);
     EXPECT_EQ(expired->message(), QStringLiteral("商品信息已过期，请退出商店页重新进入"));
     EXPECT_TRUE(expectThrows<NumberFormatError>(adapter->checkout(QStringLiteral("x:monthly"), 0)));
@@ -152,7 +127,7 @@ TEST_F(CommerceTest, WalletPurchaseLandsInTheBackpackAndTheOrderList) {
     EXPECT_EQ(await(adapter->getUserInfo()).balance(), 10000 - 1500);
 
     const auto poor = expectThrows<PanelRequestError>(
-        adapter->checkout(VexlAdapter::orderReference(301, SubscriptionPeriod::yearly), 0));
+        adapter->checkout(ShopCatalogue::orderReference(301, SubscriptionPeriod::yearly), 0));
     ASSERT_TRUE(poor);
     EXPECT_EQ(poor->message(), QStringLiteral("余额不足，请先充值"));
 
@@ -171,7 +146,7 @@ TEST_F(CommerceTest, WebPurchaseIsReportedPaidOnceThePageIsPaid) {
     const auto adapter = makeAdapter();
     signIn(*adapter);
     await(adapter->getPlans());
-    const QString reference = VexlAdapter::orderReference(301, SubscriptionPeriod::monthly);
+    const QString reference = ShopCatalogue::orderReference(301, SubscriptionPeriod::monthly);
     const PayResult page = await(adapter->checkout(reference, 1));
     ASSERT_EQ(page.resultType(), PayResult::paymentPage);
     EXPECT_TRUE(page.message().startsWith(m_backend->addresses().panelBaseUrl() + u"/pay/"));
@@ -206,7 +181,7 @@ TEST_F(CommerceTest, PaymentAnswersWithoutAPage) {
     const auto adapter = makeAdapter();
     signIn(*adapter);
     await(adapter->getPlans());
-    const QString reference = VexlAdapter::orderReference(101, SubscriptionPeriod::monthly);
+    const QString reference = ShopCatalogue::orderReference(101, SubscriptionPeriod::monthly);
     const QString purchase = QStringLiteral("/api/v1/bob/payment/purchase");
     const QString wallet = QStringLiteral("/api/v1/bob/payment/wallet");
     const QString topup = QStringLiteral("/api/v1/bob/payment/topup");
@@ -288,7 +263,7 @@ protected:
 
     std::vector<Call> calls(VexlAdapter& adapter) const {
         VexlAdapter* const a = &adapter;
-        const QString reference = VexlAdapter::orderReference(101, SubscriptionPeriod::monthly);
+        const QString reference = ShopCatalogue::orderReference(101, SubscriptionPeriod::monthly);
         const auto drop = [](auto task) -> QCoro::Task<> { (void)co_await std::move(task); };
         return {
             {QStringLiteral("/api/v1/shop"), [a, drop] { return drop(a->getPlans()); }},
@@ -329,7 +304,7 @@ TEST_F(CommerceFailureTest, BrokenAnswersFailEveryCallButTheStatusPoll) {
     const auto adapter = makeAdapter();
     signIn(*adapter);
     await(adapter->getPlans());
-    const QString reference = VexlAdapter::orderReference(101, SubscriptionPeriod::monthly);
+    const QString reference = ShopCatalogue::orderReference(101, SubscriptionPeriod::monthly);
     const auto fault = [](auto change) {
         demo::DemoFault f;
         change(f);

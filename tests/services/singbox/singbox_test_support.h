@@ -3,7 +3,7 @@
 #include "core/build_settings.h"
 #include "core/json.h"
 #include "panel/models/server.h"
-#include "providers/app_enums.h"
+#include "services/tunnel/tunnel_types.h"
 
 #include <QStringList>
 

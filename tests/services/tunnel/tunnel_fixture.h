@@ -1,9 +1,9 @@
 #pragma once
 
 #include "panel/models/server.h"
-#include "providers/app_enums.h"
 #include "services/system_proxy/system_proxy.h"
 #include "services/tunnel/tunnel_service.h"
+#include "services/tunnel/tunnel_types.h"
 #include "support/engine/engine_test_doubles.h"
 
 #include <QList>

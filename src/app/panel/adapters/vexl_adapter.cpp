@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <cmath>
 #include <utility>
 
 namespace veyra {
@@ -98,32 +97,6 @@ std::optional<qint64> VexlAdapter::parseExpireToUnix(const std::optional<QString
         return std::nullopt;
     }
     return parsed.toSecsSinceEpoch();
-}
-
-double VexlAdapter::decimalOf(const Json* value) {
-    if (value == nullptr || value->is_null()) {
-        return 0;
-    }
-    double number = 0;
-    if (value->is_number()) {
-        number = value->get<double>();
-    } else if (value->is_string()) {
-        bool ok = false;
-        number = toQString(value->get<std::string>()).trimmed().toDouble(&ok);
-        if (!ok) {
-            return 0;
-        }
-    }
-    return std::isfinite(number) ? number : 0;
-}
-
-qint64 VexlAdapter::roundToFen(double yuan) {
-    // Rounded to six places first, so that 12.345 (stored as 12.3449…) gives 1235 fen.
-    return std::llround(QString::number(yuan * 100, 'f', 6).toDouble());
-}
-
-qint64 VexlAdapter::yuanToFen(const Json* money) {
-    return roundToFen(decimalOf(money));
 }
 
 QString VexlAdapter::stripTags(const QString& html) {

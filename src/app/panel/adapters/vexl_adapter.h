@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "net/http_client.h"
 #include "panel/adapters/panel_adapter.h"
+#include "panel/adapters/shop_catalogue.h"
 
 #include <QMap>
 #include <QString>
@@ -79,10 +80,10 @@ public:
     QCoro::Task<QList<TgNotice>> getTgNotices() override;
 
     const QMap<qint64, QMap<SubscriptionPeriod, qint64>>& planShopIds() const {
-        return m_planShopIds;
+        return m_shopCatalogue.planShopIds();
     }
     const QMap<qint64, QMap<SubscriptionPeriod, double>>& planPrices() const {
-        return m_planPrices;
+        return m_shopCatalogue.planPrices();
     }
     const std::optional<QString>& lastSubscription() const { return m_lastSubscription; }
     const std::optional<QString>& lastSubscriptionError() const override {
@@ -99,18 +100,8 @@ public:
     // A panel date-time text as Unix seconds (local time when it names no zone); none when empty
     // or unreadable.
     static std::optional<qint64> parseExpireToUnix(const std::optional<QString>& text);
-    // A number, or a text read as a decimal number; absent or unreadable → 0.
-    static double decimalOf(const Json* value);
-    static qint64 roundToFen(double yuan);
-    // A money value (number or numeric text, yuan) in whole fen; unreadable → 0.
-    static qint64 yuanToFen(const Json* money);
-    // The billing period an item's name names, else the one its position implies.
-    static SubscriptionPeriod detectPeriod(const QString& itemName, qsizetype position);
-    // Only the digits and "." of the text, read as yuan, in fen.
-    static qint64 parsePriceFen(const QString& text);
     // Unix seconds; 0 when empty or unreadable.
     static qint64 parseDatetime(const QString& text);
-    static QString orderReference(qint64 planId, SubscriptionPeriod period);
     // The text of an HTML fragment, every tag removed, trimmed.
     static QString stripTags(const QString& html);
 
@@ -132,11 +123,7 @@ private:
     std::unique_ptr<SubscriptionRetrieval> m_subscriptionRetrieval;
 
     std::optional<Json> m_loginData;
-    QMap<qint64, QMap<SubscriptionPeriod, qint64>> m_planShopIds;
-    QMap<qint64, QMap<SubscriptionPeriod, double>> m_planPrices;
-    // Order reference → the trade number the panel gave its web purchase; the order list names
-    // orders by trade number, while the payment screens poll with the reference.
-    QMap<QString, QString> m_tradeNumbers;
+    ShopCatalogue m_shopCatalogue;
     std::optional<QString> m_lastSubscription;
     std::optional<QString> m_lastSubscriptionError;
     std::optional<QString> m_subscribeToken;

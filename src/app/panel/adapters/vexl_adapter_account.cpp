@@ -1,5 +1,6 @@
 #include "auth/auth_store.h"
 #include "panel/adapters/panel_errors.h"
+#include "panel/adapters/panel_money.h"
 #include "panel/adapters/vexl_adapter.h"
 #include "panel/models/json_read.h"
 
@@ -60,7 +61,7 @@ void VexlAdapter::onLogout() {
     m_subscribeToken.reset();
     m_loginData.reset();
     m_loginEmail.reset();
-    m_tradeNumbers.clear();
+    m_shopCatalogue.forgetTradeNumbers();
 }
 
 QCoro::Task<> VexlAdapter::registerAccount(RegisterParams params) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel/models/server.h"
-#include "providers/app_enums.h"
+#include "services/tunnel/tunnel_types.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "providers/app_enums.h"
+#include "services/tunnel/tunnel_types.h"
 
 #include <QStringList>
 

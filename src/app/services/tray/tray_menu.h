@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/tray_icon.h"
-#include "providers/app_enums.h"
+#include "services/tunnel/tunnel_types.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/tray_icon.h"
-#include "providers/app_enums.h"
 #include "services/tray/tray_menu.h"
+#include "services/tunnel/tunnel_types.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "panel/models/server.h"
-#include "providers/app_enums.h"
-#include "providers/app_route.h"
+#include "services/tunnel/app_route.h"
+#include "services/tunnel/tunnel_types.h"
 
 #include <QCoroTask>
 #include <QDateTime>
