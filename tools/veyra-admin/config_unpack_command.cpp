@@ -1,7 +1,7 @@
 #include "admin_io.h"
 #include "command_line.h"
 #include "commands.h"
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "config/remote_config.h"
 
 namespace veyra::admin {

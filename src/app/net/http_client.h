@@ -86,9 +86,4 @@ private:
     std::shared_ptr<int> m_lifetime;  // requests hold a weak reference to learn of the end
 };
 
-// Always empty. The extra CA is read once at startup (loadCaCertificates, net/tls_trust.h) and
-// reaches each client through HttpClientOptions; this remains only for a caller whose own
-// options already carry the list and that names this as the unused fallback. Do not add callers.
-QList<QSslCertificate> configuredExtraCaCertificates();
-
 }  // namespace veyra

@@ -42,8 +42,4 @@ QList<QSslCertificate> loadCaCertificates(const QString& pemFile) {
     return certificates;
 }
 
-QList<QSslCertificate> configuredExtraCaCertificates() {
-    return {};
-}
-
 }  // namespace veyra

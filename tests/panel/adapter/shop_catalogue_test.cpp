@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace veyra {
 namespace {
 
@@ -162,6 +164,34 @@ TEST(ShopCatalogueTradeNumbers, AWebPurchaseIsPolledUnderItsTradeNumberUntilSign
     EXPECT_EQ(catalogue.orderIdFor(QStringLiteral("42")), QStringLiteral("42"));
     catalogue.forgetTradeNumbers();
     EXPECT_EQ(catalogue.orderIdFor(reference), reference);
+}
+
+// The plan's traffic is the panel's bandwidth in GB times 2^30; a value too large for that
+// saturates instead of wrapping into a negative or small allowance.
+TEST(ShopCatalogueLoad, BandwidthBeyondTheRangeSaturates) {
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    const struct {
+        const char* bandwidth;
+        qint64 bytes;
+    } cases[] = {
+        {"100", qint64{100} << 30},
+        {"\"8\"", qint64{8} << 30},
+        {"2.5", qint64{2} << 30},
+        {"8589934592", top},            // 2^33 GB: the product exceeds 2^63
+        {"18446744073709551615", top},  // unsigned 64-bit maximum
+        {"1e300", top},
+        {"-8589934592", std::numeric_limits<qint64>::min()},
+        {"null", 0},
+    };
+    for (const auto& c : cases) {
+        ShopCatalogue catalogue;
+        const Json answer = Json::parse(std::string(R"({"ret":1,"shops":{"keys":["p"],"desc":[],
+            "data":{"p":[{"id":1,"status":1,"price":1,"name":"月付","content":{"bandwidth":)") +
+                                        c.bandwidth + "}}]}}}");
+        const QList<Plan> plans = catalogue.load(answer);
+        ASSERT_EQ(plans.size(), 1) << c.bandwidth;
+        EXPECT_EQ(plans.at(0).transferEnable(), c.bytes) << c.bandwidth;
+    }
 }
 
 }  // namespace

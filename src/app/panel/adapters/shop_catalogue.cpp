@@ -1,5 +1,6 @@
 #include "panel/adapters/shop_catalogue.h"
 
+#include "core/saturating.h"
 #include "panel/adapters/panel_errors.h"
 #include "panel/adapters/panel_money.h"
 #include "panel/models/json_read.h"
@@ -42,8 +43,8 @@ qint64 bandwidthGigabytes(const Json& item) {
     if (bandwidth == content->end() || bandwidth->is_null()) {
         return 0;
     }
-    if (bandwidth->is_number_integer()) {
-        return bandwidth->get<qint64>();
+    if (bandwidth->is_number()) {
+        return saturatingInt64(*bandwidth);
     }
     if (bandwidth->is_string()) {
         return toQString(bandwidth->get<std::string>()).trimmed().toLongLong();
@@ -138,7 +139,8 @@ std::optional<CataloguedPlan> cataloguePlan(const QString& name, qsizetype sortI
         entry.prices.insert(period, yuan);
         setPriceField(entry.plan, period, roundToFen(yuan));
         if (j == 0) {
-            entry.plan.transferEnable = bandwidthGigabytes(item) * (qint64{1} << 30);
+            entry.plan.transferEnable =
+                saturatingMultiply(bandwidthGigabytes(item), qint64{1} << 30);
             entry.plan.deviceLimit = deviceLimitOf(lines);
         }
     }

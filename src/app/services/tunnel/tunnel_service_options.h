@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 
 namespace veyra {
 
@@ -47,8 +46,8 @@ struct TunnelServiceOptions {
     QString proxyHost = QStringLiteral("127.0.0.1");
     quint16 proxyPort = 10808;
 
-    QUrl addressEchoUrl;                                        // empty: the build setting
-    std::optional<QList<QSslCertificate>> extraCaCertificates;  // none: the build setting's CA
+    QUrl addressEchoUrl;                         // empty: the build setting
+    QList<QSslCertificate> extraCaCertificates;  // trusted besides the system's
 };
 
 }  // namespace veyra

@@ -4,7 +4,7 @@
 
 #include "services/tunnel/tunnel_service.h"
 
-#include "config/build_settings.h"
+#include "core/build_settings.h"
 #include "net/http_client.h"
 #include "services/system_proxy/system_proxy.h"
 #include "services/tunnel/engine_control.h"
@@ -85,8 +85,7 @@ QCoro::Task<> TunnelService::fetchCurrentIp(quint64 attempt) {
     options.proxyHost = m_options.proxyHost;
     options.proxyPort = m_options.proxyPort;
     options.timeout = m_options.addressLookupTimeout;
-    options.extraCaCertificates =
-        m_options.extraCaCertificates.value_or(configuredExtraCaCertificates());
+    options.extraCaCertificates = m_options.extraCaCertificates;
     const PublicAddressLookup lookup(options);
 
     std::optional<QString> address;
