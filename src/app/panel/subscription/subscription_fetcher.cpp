@@ -1,5 +1,8 @@
 #include "panel/subscription/subscription_fetcher.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "core/build_settings.h"
 #include "panel/subscription/subscription_error.h"
 
@@ -36,6 +39,20 @@ HttpClientOptions SubscriptionFetcher::ordinaryClientOptions(
     return options;
 }
 
+namespace {
+
+// A client whose manager outlives the current turn of the event loop: an aborted exchange
+// resumes its caller from inside the reply's own signal, and the reply must not lose its
+// manager (and so itself) under that call.
+std::shared_ptr<HttpClient> clientFreedLater(const HttpClientOptions& options) {
+    auto* client = new HttpClient(options);
+    return std::shared_ptr<HttpClient>(client, [](HttpClient* gone) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [gone] { delete gone; });
+    });
+}
+
+}  // namespace
+
 QCoro::Task<HttpResponse> SubscriptionFetcher::fetchFromCandidates(QList<QUrl> addresses) {
     HttpClientOptions directOptions;
     directOptions.connectTimeout = m_limits.directConnect;
@@ -47,9 +64,9 @@ QCoro::Task<HttpResponse> SubscriptionFetcher::fetchFromCandidates(QList<QUrl> a
 
     QString lastError;
     for (const QUrl& address : std::as_const(addresses)) {
-        HttpClient direct(directOptions);
+        const std::shared_ptr<HttpClient> direct = clientFreedLater(directOptions);
         try {
-            co_return co_await direct.send(textRequest(address));
+            co_return co_await direct->send(textRequest(address));
         } catch (const AppError& error) {
             lastError = error.message();
         }
@@ -83,13 +100,13 @@ QCoro::Task<bool> SubscriptionFetcher::isTunnelReachable() {
     options.receiveTimeout = m_limits.reachability;
     options.extraCaCertificates = m_ordinaryClient.options().extraCaCertificates;
     options.maxResponseBytes = kMaxSubscriptionBytes;
-    HttpClient client(options);
+    const std::shared_ptr<HttpClient> client = clientFreedLater(options);
 
     HttpRequest request;
     request.url = QUrl(BuildSettings::current().connectivityCheckUrl);
     request.responseType = ResponseType::Bytes;
     try {
-        co_await client.send(std::move(request));
+        co_await client->send(std::move(request));
         co_return true;
     } catch (const HttpError& error) {
         // Any status is an answer; only a missing answer means the way out is closed.
