@@ -93,24 +93,25 @@ constexpr char kTun[] =
         "mtu":9000,"auto_route":true,"strict_route":true})";
 
 TEST(SingboxInbounds, TunComesFirstAndLanOpensTheMixedPort) {
-    const std::string local =
-        R"({"type":"mixed","tag":"mixed-in","listen":"127.0.0.1","listen_port":10808})";
-    const std::string lan =
-        R"({"type":"mixed","tag":"mixed-in","listen":"0.0.0.0","listen_port":10808})";
+    const Json tun = Json::parse(kTun);
+    const Json local = Json::parse(
+        R"({"type":"mixed","tag":"mixed-in","listen":"127.0.0.1","listen_port":10808})");
+    const Json lan =
+        Json::parse(R"({"type":"mixed","tag":"mixed-in","listen":"0.0.0.0","listen_port":10808})");
     const struct {
         bool lanEnabled;
         bool tunMode;
-        std::string expected;
+        Json expected;
     } cases[] = {
-        {false, false, "[" + local + "]"},
-        {true, false, "[" + lan + "]"},
-        {false, true, "[" + std::string(kTun) + "," + local + "]"},
-        {true, true, "[" + std::string(kTun) + "," + lan + "]"},
+        {false, false, Json::array({local})},
+        {true, false, Json::array({lan})},
+        {false, true, Json::array({tun, local})},
+        {true, true, Json::array({tun, lan})},
     };
     for (const auto& row : cases) {
         const Json inbounds =
             builtDocument({.lanEnabled = row.lanEnabled, .tunMode = row.tunMode}).at("inbounds");
-        EXPECT_EQ(inbounds.dump(2), Json::parse(row.expected).dump(2))
+        EXPECT_EQ(inbounds.dump(2), row.expected.dump(2))
             << "lan " << row.lanEnabled << " tun " << row.tunMode;
     }
 }
