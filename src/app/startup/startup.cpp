@@ -138,9 +138,11 @@ QCoro::Task<std::unique_ptr<AppContainer>> runStartup(Platform platform, Startup
     }
     StartupServices services = prepareServices(platform, options);
     if (platform.processLauncher) {
-        // A killed run may have left the system proxy pointing at an engine that is gone: undo
-        // that before anything else can connect.
-        co_await CrashJournal::recover(QString(), *platform.processLauncher);
+        // A killed run may have left the system proxy pointing at an engine that is gone, and
+        // its engine document with the node credentials: undo that before anything else can
+        // connect. The tunnel says where its document may be; the journal knows nothing of it.
+        co_await CrashJournal::recover(QString(), *platform.processLauncher, std::nullopt,
+                                       TunnelService::engineDocumentPaths());
     }
     co_await services.remoteConfig->load();
     co_return finishStartup(std::move(services), std::move(platform));

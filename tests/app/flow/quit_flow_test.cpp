@@ -6,6 +6,7 @@
 #include "providers/app_container.h"
 #include "providers/quit_sequence.h"
 #include "services/system_proxy/crash_journal.h"
+#include "services/system_proxy/journaled_system_proxy.h"
 #include "services/tray/tray_menu.h"
 #include "services/tray/tray_service.h"
 #include "services/tunnel/tunnel_service.h"
@@ -63,11 +64,19 @@ protected:
     }
 
     // A signed-in shell, connected through the stand-in engine over a system proxy whose every
-    // change takes a second.
-    void startConnected() {
-        m_proxy = std::make_shared<SlowSystemProxy>(1000ms);
+    // change takes a second: the slow double itself, or the app's journaled proxy over it, which
+    // shares the tunnel's journal as it does in the app.
+    void startConnected(bool journaled = false) {
+        auto slowProxy = std::make_unique<SlowSystemProxy>(1000ms);
+        m_slowProxy = slowProxy.get();
         m_journal =
             std::make_shared<CrashJournal>(m_engineRoot.filePath(QStringLiteral("journal")));
+        if (journaled) {
+            m_proxy = std::make_shared<JournaledSystemProxy>(QStringLiteral("slow"),
+                                                             std::move(slowProxy), *m_journal);
+        } else {
+            m_proxy = std::move(slowProxy);
+        }
         m_platform.windowManager = std::make_shared<MemoryWindowManager>();
         m_platform.platform.windowManager = m_platform.windowManager;
         m_container = makeContainer([this]() -> std::unique_ptr<TunnelServiceBase> {
@@ -92,16 +101,16 @@ protected:
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return tunnel.status() == TunnelStatus::connected; }, 15000))
             << tunnel.errorMessage().value_or(QString()).toStdString();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return m_proxy->state() == QStringLiteral("applied"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_slowProxy->state() == QStringLiteral("applied"); }, 5000));
         ASSERT_TRUE(m_journal->exists());
         ASSERT_TRUE(QFile::exists(tunnel.configPath()));
     }
 
-    void expectCleanExit(int exitCode) {
+    void expectCleanExit(int exitCode, const QString& proxyState = QStringLiteral("cleared")) {
         TunnelServiceBase& tunnel = m_container->tunnelServiceProvider();
         EXPECT_EQ(exitCode, 0);
-        EXPECT_EQ(m_proxy->state().toStdString(), "cleared");
+        EXPECT_EQ(m_slowProxy->state().toStdString(), proxyState.toStdString());
         EXPECT_EQ(tunnel.status(), TunnelStatus::disconnected);
         EXPECT_FALSE(m_journal->exists());
         EXPECT_FALSE(QFile::exists(tunnel.configPath())) << "the node credentials stay behind";
@@ -121,7 +130,8 @@ protected:
 
     QTemporaryDir m_engineRoot;
     TunnelServiceOptions m_options;
-    std::shared_ptr<SlowSystemProxy> m_proxy;
+    std::shared_ptr<SystemProxy> m_proxy;
+    SlowSystemProxy* m_slowProxy = nullptr;  // owned by m_proxy
     std::shared_ptr<CrashJournal> m_journal;
     std::unique_ptr<AppContainer> m_container;
     std::unique_ptr<MainShell> m_shell;
@@ -141,6 +151,15 @@ TEST_F(QuitFlowTest, TheApplicationsOwnQuitRunsTheSameSequence) {
     signInOnce();
     startConnected();
     expectCleanExit(execUntilExit([] { QCoreApplication::quit(); }));
+}
+
+TEST_F(QuitFlowTest, TheJournaledProxyHasPutTheUsersProxyBackWhenTheAppEnds) {
+    ASSERT_TRUE(QTest::qWaitFor(enginePortsFree, 15000));
+    signInOnce();
+    startConnected(true);
+    ASSERT_EQ(m_journal->read().value_or(CrashJournal::Entry{}).backend.toStdString(), "slow");
+    expectCleanExit(execUntilExit([this] { m_platform.trayIcon->clickItem(tray_keys::quit); }),
+                    u"restored " + SlowSystemProxy::kUsersProxy);
 }
 
 TEST_F(QuitFlowTest, SigtermRunsTheSameSequence) {

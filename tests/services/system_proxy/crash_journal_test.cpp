@@ -2,9 +2,11 @@
 #include "platform/system/qt_process_launcher.h"
 #include "services/system_proxy/journaled_system_proxy.h"
 #include "services/system_proxy/proxy_tool_environment.h"
+#include "services/tunnel/tunnel_service.h"
 #include "stand_in_tools.h"
 #include "support/coro_test.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -145,6 +147,45 @@ TEST_F(CrashJournalTest, RecoveryRemovesJournalsItCannotActOn) {
         recover();
         EXPECT_FALSE(m_journal.exists());
         EXPECT_THAT(m_tools.runs(), IsEmpty());
+    }
+}
+
+TEST_F(CrashJournalTest, RecoveryRemovesTheEngineDocumentWhereverTheTunnelWroteIt) {
+    struct Case {
+        const char* description;
+        bool executableDirExists;  // else the document went to the data directory
+        bool journaled;            // else the run was killed before anything was journaled
+    };
+    const Case cases[] = {
+        {"beside the executable, proxy set", true, true},
+        {"in the data directory, proxy set", false, true},
+        {"beside the executable, nothing journaled", true, false},
+        {"in the data directory, nothing journaled", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        QTemporaryDir root;
+        TunnelServiceOptions places;
+        places.executableDir = root.filePath(QStringLiteral("bin"));
+        places.dataDir = root.filePath(QStringLiteral("data"));
+        if (c.executableDirExists) {
+            ASSERT_TRUE(QDir().mkpath(places.executableDir));
+        }
+        // What the tunnel writes before it starts the engine, and takes back only when it ends.
+        const EngineConfigFile document(places.executableDir, places.dataDir);
+        document.write(QStringLiteral(R"({"secret":"s3cret"})"));
+        ASSERT_EQ(document.path().startsWith(places.executableDir), c.executableDirExists);
+        std::unique_ptr<JournaledSystemProxy> proxy;
+        if (c.journaled) {
+            proxy = gnomeProxy();
+            await(proxy->apply(QStringLiteral("127.0.0.1"), 10808));
+            ASSERT_TRUE(m_journal.exists());
+        }
+
+        await(CrashJournal::recover(m_dataDir.path(), m_launcher, gnome(),
+                                    TunnelService::engineDocumentPaths(places)));
+        EXPECT_FALSE(QFile::exists(document.path()));
+        EXPECT_FALSE(m_journal.exists());
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace veyra {
@@ -92,6 +94,26 @@ TEST(EngineDocumentDirectory, MacOsAlwaysUsesTheDataDirectoryWithoutProbingTheBu
                                     });
         EXPECT_EQ(dir, QString::fromUtf8(c.expected));
         EXPECT_EQ(probed, c.probed ? QStringList{QStringLiteral("/opt/veyra/bin")} : QStringList());
+    }
+}
+
+TEST_F(EngineConfigFileTest, ThePossiblePathsHoldWhereverTheFileIsWritten) {
+    // A start after a killed run removes the file from these paths; on macOS that must not reach
+    // into the bundle.
+    const QString missing = m_root.filePath(QStringLiteral("missing"));
+    for (const HostSystem system : {HostSystem::macOS, HostSystem::other}) {
+        for (const QString& executableDir : {m_executableDir, missing}) {
+            SCOPED_TRACE((system == HostSystem::macOS ? "macOS, " : "elsewhere, ") +
+                         executableDir.toStdString());
+            const QStringList paths =
+                EngineConfigFile::possiblePaths(executableDir, m_dataDir, system);
+            EXPECT_TRUE(paths.contains(EngineConfigFile(executableDir, m_dataDir, system).path()))
+                << paths.join(u' ').toStdString();
+            const bool besideTheExecutable = std::any_of(
+                paths.cbegin(), paths.cend(),
+                [&](const QString& path) { return path.startsWith(executableDir + u'/'); });
+            EXPECT_EQ(besideTheExecutable, system != HostSystem::macOS);
+        }
     }
 }
 

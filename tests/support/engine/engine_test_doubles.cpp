@@ -29,6 +29,15 @@ QCoro::Task<void> SlowSystemProxy::clear() {
     m_state = QStringLiteral("cleared");
 }
 
+QCoro::Task<std::optional<QJsonObject>> SlowSystemProxy::readSettings(QString, int) {
+    co_return QJsonObject{{QStringLiteral("proxy"), kUsersProxy}};
+}
+
+QCoro::Task<void> SlowSystemProxy::restore(QJsonObject settings) {
+    co_await QCoro::sleepFor(m_duration);
+    m_state = u"restored " % settings.value(QStringLiteral("proxy")).toString();
+}
+
 bool enginePortsFree() {
     for (const quint16 port : {quint16(9090), quint16(10808)}) {
         QTcpServer probe;

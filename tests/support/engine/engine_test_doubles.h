@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/system_proxy/system_proxy.h"
+#include "services/system_proxy/restorable_system_proxy.h"
 
 #include <QStringList>
 
@@ -19,13 +19,20 @@ public:
 };
 
 // A system proxy whose every change takes a while, as the macOS tool's several runs do. The
-// state moves only once a change has finished: "untouched", then "applied" or "cleared".
-class SlowSystemProxy : public SystemProxy {
+// state moves only once a change has finished: "untouched", then "applied", "cleared" or, when
+// the settings read before applying are put back, "restored " and the user's proxy from then.
+// Usable on its own or as the backend of the app's journaled proxy.
+class SlowSystemProxy : public RestorableSystemProxy {
 public:
+    static constexpr QLatin1String kUsersProxy{"proxy.corp:3128"};
+
     explicit SlowSystemProxy(std::chrono::milliseconds duration);
 
     QCoro::Task<void> apply(QString host, int port) override;
     QCoro::Task<void> clear() override;
+    // The user's own proxy, kUsersProxy, read at once.
+    QCoro::Task<std::optional<QJsonObject>> readSettings(QString host, int port) override;
+    QCoro::Task<void> restore(QJsonObject settings) override;
 
     const QString& state() const { return m_state; }
 

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -94,6 +95,22 @@ QCoro::Task<void> endEngine(CrashJournal::Entry entry) {
     }
     if (co_await StaleEngine::end(*engine)) {
         qInfo().noquote() << u"[tunnel] ended the engine the last run left (pid "_s % pid % u')';
+    }
+}
+
+void removeEngineDocuments(const QStringList& paths) {
+    for (const QString& path : paths) {
+        // Only a file: whatever else has that name is not ours.
+        if (!QFileInfo(path).isFile()) {
+            continue;
+        }
+        if (QFile::remove(path)) {
+            qInfo().noquote() << u"[tunnel] removed the engine document the last run left: "_s %
+                                     path;
+        } else {
+            qWarning().noquote()
+                << u"[tunnel] cannot remove the engine document the last run left: "_s % path;
+        }
     }
 }
 
@@ -195,25 +212,26 @@ void CrashJournal::store(const Entry& entry) const {
 }
 
 QCoro::Task<void> CrashJournal::recover(QString directory, ProcessLauncher& launcher,
-                                        std::optional<ProxyToolEnvironment> tools) {
+                                        std::optional<ProxyToolEnvironment> tools,
+                                        QStringList engineDocuments) {
     CrashJournal journal(std::move(directory));
-    if (!journal.exists()) {
-        co_return;
-    }
-    const std::optional<Entry> entry = journal.read();
-    if (!entry) {
-        qWarning().noquote() << u"[tunnel] unreadable journal removed: "_s % journal.filePath();
+    if (journal.exists()) {
+        const std::optional<Entry> entry = journal.read();
+        if (!entry) {
+            qWarning().noquote() << u"[tunnel] unreadable journal removed: "_s % journal.filePath();
+        } else {
+            if (!entry->backend.isEmpty()) {
+                co_await undoProxy(*entry, launcher,
+                                   tools.value_or(ProxyToolEnvironment::fromThisSystem()));
+            }
+            if (entry->enginePid) {
+                co_await endEngine(*entry);
+            }
+        }
         journal.remove();
-        co_return;
     }
-    if (!entry->backend.isEmpty()) {
-        co_await undoProxy(*entry, launcher,
-                           tools.value_or(ProxyToolEnvironment::fromThisSystem()));
-    }
-    if (entry->enginePid) {
-        co_await endEngine(*entry);
-    }
-    journal.remove();
+    // Last, so that a leftover engine has been ended first.
+    removeEngineDocuments(engineDocuments);
 }
 
 }  // namespace veyra

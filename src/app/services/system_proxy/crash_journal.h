@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -55,9 +56,12 @@ public:
     // Undoes what a killed run left behind: puts back the recorded proxy settings (or switches
     // the proxy off when they are not known) through the same backend, ends a recorded engine
     // that is provably still the same process, then removes the journal. `tools` says where the
-    // backend's tools are (none: this system's).
+    // backend's tools are (none: this system's). Any of `engineDocuments` still there is
+    // removed too, journal or not: it holds node credentials and the control secret, and a run
+    // can be killed before its engine is journaled.
     static QCoro::Task<void> recover(QString directory, ProcessLauncher& launcher,
-                                     std::optional<ProxyToolEnvironment> tools = std::nullopt);
+                                     std::optional<ProxyToolEnvironment> tools = std::nullopt,
+                                     QStringList engineDocuments = {});
 
 private:
     Entry current() const;

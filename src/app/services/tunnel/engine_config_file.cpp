@@ -36,6 +36,21 @@ EngineConfigFile::EngineConfigFile(const QString& executableDir, const QString& 
     m_path = QDir(dir).filePath(kFileName);
 }
 
+QStringList EngineConfigFile::possiblePaths(const QString& executableDir, const QString& dataDir,
+                                            HostSystem system) {
+    // The same rule as for writing, under either answer of the probe.
+    QStringList paths;
+    for (const bool accepted : {true, false}) {
+        const QString dir = engineDocumentDirectory(
+            system, executableDir, dataDir, [accepted](const QString&) { return accepted; });
+        const QString path = QDir(dir).filePath(kFileName);
+        if (!paths.contains(path)) {
+            paths.append(path);
+        }
+    }
+    return paths;
+}
+
 bool EngineConfigFile::acceptsNewFiles(const QString& dir) {
     if (!QFileInfo(dir).isDir()) {
         return false;

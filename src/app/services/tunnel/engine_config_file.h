@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,11 @@ public:
     void write(const QString& document) const;
     // Deletes the file if it is there; a failure is logged.
     void remove() const;
+
+    // Every place where a file of these directories may be, whichever was chosen when it was
+    // written: what a start after a killed run clears out.
+    static QStringList possiblePaths(const QString& executableDir, const QString& dataDir,
+                                     HostSystem system = currentHostSystem());
 
     // Whether a new file can be made in dir (tried, not read from the permission bits).
     static bool acceptsNewFiles(const QString& dir);

@@ -68,6 +68,11 @@ TunnelService::~TunnelService() {
     dispose();
 }
 
+QStringList TunnelService::engineDocumentPaths(const TunnelServiceOptions& options) {
+    return EngineConfigFile::possiblePaths(resolvedExecutableDir(options),
+                                           resolvedDataDir(options));
+}
+
 QString TunnelService::singboxPath() const {
     return m_executableDir + QStringLiteral("/sing-box");
 }

@@ -28,6 +28,9 @@ public:
                   QObject* parent = nullptr);
     ~TunnelService() override;
 
+    // Every place a service with these options may write its engine document.
+    static QStringList engineDocumentPaths(const TunnelServiceOptions& options = {});
+
     QCoro::Task<> connect(Server server, QList<AppRoute> appRoutes, QStringList directRules,
                           QStringList proxyRules, bool lanEnabled, ProxyMode mode, bool tunMode,
                           QString userUuid) override;
