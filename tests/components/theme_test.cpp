@@ -3,6 +3,11 @@
 #include "components/color_scheme.h"
 #include "components/theme.h"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+
 namespace veyra {
 namespace {
 
@@ -107,6 +112,44 @@ TEST(ThemeTest, PrefersNotoSansScThenAnotherCjkSans) {
         EXPECT_EQ(Theme::pickFontFamily(c.installed), c.expected)
             << c.installed.join(u',').toStdString();
     }
+}
+
+// The share of dark pixels in the text drawn with the font, black on white.
+double inkOf(const QFont& font, const QString& text) {
+    QImage image(200, 60, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            ink += 255 - line[x];
+        }
+    }
+    return static_cast<double>(ink) / (255.0 * image.width() * image.height());
+}
+
+TEST(ThemeTest, EmphasisIsTheRegularFaceEmboldened) {
+    Theme::applyScheme(*qApp, kLight);
+    const QString family = QFontInfo(Theme::font(14)).family();
+    const QString regular = Theme::regularStyleOf(family);
+    if (regular.isEmpty()) {
+        GTEST_SKIP() << "no font family with a regular style is installed";
+    }
+    const QString text = QStringLiteral("登录 Veyra");
+    const double normalInk = inkOf(Theme::font(26), text);
+    for (QFont::Weight weight : {QFont::DemiBold, QFont::Bold, QFont::Black}) {
+        const QFont emphasised = Theme::font(26, weight);
+        // Drawn from the regular face: the bold file stays closed.
+        EXPECT_EQ(QFontInfo(emphasised).styleName(), regular) << weight;
+        EXPECT_GT(inkOf(emphasised, text), normalInk * 1.15) << weight;
+    }
+    // Below DemiBold the regular face is drawn as it is.
+    EXPECT_LT(inkOf(Theme::font(26, QFont::Medium), text), normalInk * 1.05);
 }
 
 TEST(ThemeTest, PaletteCarriesTheSchemeRoles) {

@@ -25,6 +25,12 @@ QString& activeFontFamily() {
     return family;
 }
 
+// The upright normal-weight style of the active family, or empty when it has none.
+QString& activeRegularStyle() {
+    static QString style;
+    return style;
+}
+
 }  // namespace
 
 bool Theme::systemPrefersDark(const QPalette& systemPalette) {
@@ -52,6 +58,16 @@ QString Theme::pickFontFamily(const QStringList& installedFamilies) {
     for (const QString& family : preferred) {
         if (installedFamilies.contains(family, Qt::CaseInsensitive)) {
             return family;
+        }
+    }
+    return {};
+}
+
+QString Theme::regularStyleOf(const QString& family) {
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::weight(family, style) == QFont::Normal &&
+            !QFontDatabase::italic(family, style)) {
+            return style;
         }
     }
     return {};
@@ -96,6 +112,9 @@ void Theme::applyScheme(QApplication& app, const ColorScheme& scheme) {
     activeScheme() = scheme;
     if (activeFontFamily().isNull()) {
         activeFontFamily() = pickFontFamily(QFontDatabase::families());
+        if (!activeFontFamily().isEmpty()) {
+            activeRegularStyle() = regularStyleOf(activeFontFamily());
+        }
     }
     app.setFont(font(14));
     app.setPalette(paletteFor(scheme));
@@ -112,6 +131,15 @@ QFont Theme::font(int pixelSize, QFont::Weight weight) {
         result.setFamilies({activeFontFamily()});
     }
     result.setPixelSize(pixelSize);
+    if (weight >= QFont::DemiBold && !activeRegularStyle().isEmpty()) {
+        // Emphasis is the regular face emboldened: CJK families ship every weight as a file of
+        // some 20 MB, and opening the bold one as well costs about 2.5 MB resident for a few
+        // titles and buttons. The font engine emboldens only from Bold up, so every weight that
+        // would have matched the bold file asks for Bold.
+        result.setStyleName(activeRegularStyle());
+        result.setWeight(QFont::Bold);
+        return result;
+    }
     result.setWeight(weight);
     return result;
 }

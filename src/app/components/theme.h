@@ -26,6 +26,9 @@ public:
     // "NotoSansSC" when installed, else a CJK sans the system has, else empty (keep the default).
     static QString pickFontFamily(const QStringList& installedFamilies);
 
+    // The upright normal-weight style of an installed family ("Regular"), or empty.
+    static QString regularStyleOf(const QString& family);
+
     static QPalette paletteFor(const ColorScheme& scheme);
 
     // Applies light, dark or the desktop's scheme to the application.
@@ -34,6 +37,7 @@ public:
 
     // The scheme in use (the light one before any theme was applied).
     static const ColorScheme& colors();
+    // DemiBold and heavier are drawn bold, from the family's regular face where it has one.
     static QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 };
 
