@@ -1,49 +1,57 @@
-// Starts veyra and a minimal Qt Widgets window alternately, several times each, in the same
-// isolated environment, and compares the medians of time to first frame and resident memory.
+// Starts veyra, a minimal Qt window and that window with Chinese text and an HTTPS request
+// alternately, several times each, in the same isolated environment, and compares the medians
+// of the time until each is on screen and of resident memory.
 #include "isolated_environment.h"
 #include "program_probe.h"
+#include "startup_report.h"
+#include "window_map_watcher.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QList>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
-using veyra::bench::ProbeResult;
+using veyra::bench::ProbeSeries;
 using veyra::bench::ProbeSettings;
 
-constexpr double kStartTarget = 1.3;
-constexpr double kMemoryTarget = 1.5;
-
-struct Series {
-    QList<double> shownMs;
-    QList<double> residentMb;
-    bool webEngineMapped = false;
-
-    void add(const ProbeResult& result) {
-        shownMs.append(result.shownMs);
-        residentMb.append(static_cast<double>(result.residentKb) / 1024.0);
-        webEngineMapped = webEngineMapped || result.webEngineMapped;
-    }
+struct Programs {
+    QString veyra;
+    QString minimal;
 };
 
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-void printRow(const char* name, const Series& series) {
-    std::printf("%-22s %10.1f %10.1f %10.1f %12.1f\n", name, median(series.shownMs),
-                *std::min_element(series.shownMs.begin(), series.shownMs.end()),
-                *std::max_element(series.shownMs.begin(), series.shownMs.end()),
-                median(series.residentMb));
+// One discarded run of each first fills the page cache and the isolated caches; then each round
+// runs all three, alternating the order so that neither always runs on a warmer machine.
+void measure(const Programs& programs, const ProbeSettings& settings, int runs,
+             ProbeSeries& minimal, ProbeSeries& floor, ProbeSeries& veyra) {
+    const QStringList floorArguments{QStringLiteral("--text-and-https")};
+    const auto runMinimal = [&] { return veyra::bench::probeProgram(programs.minimal, settings); };
+    const auto runFloor = [&] {
+        return veyra::bench::probeProgram(programs.minimal, settings, floorArguments);
+    };
+    const auto runVeyra = [&] { return veyra::bench::probeProgram(programs.veyra, settings); };
+    runMinimal();
+    runFloor();
+    runVeyra();
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2 == 0) {
+            minimal.add(runMinimal());
+            floor.add(runFloor());
+            veyra.add(runVeyra());
+        } else {
+            veyra.add(runVeyra());
+            floor.add(runFloor());
+            minimal.add(runMinimal());
+        }
+        std::fprintf(stderr, ".");
+        std::fflush(stderr);
+    }
+    std::fprintf(stderr, "\n");
 }
 
 }  // namespace
@@ -52,7 +60,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Compares veyra's start-up time and resident memory with a minimal Qt window."));
+        "Compares veyra's start-up time with a minimal Qt window's and its resident memory with "
+        "that window's showing Chinese text and making an HTTPS request.\n"
+        "Exit status: 0 when the enforced targets are met, 1 when one is missed or QtWebEngine "
+        "was loaded, 2 when a program could not be measured."));
     parser.addHelpOption();
     const QString binDir = QCoreApplication::applicationDirPath();
     QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs of each program."),
@@ -67,76 +78,55 @@ int main(int argc, char** argv) {
         binDir + QStringLiteral("/veyra-bench-minimal-window"));
     QCommandLineOption platformOption(
         QStringLiteral("platform"),
-        QStringLiteral("Qt platform plugin: offscreen, or xcb on a display (e.g. under xvfb-run)."),
+        QStringLiteral("Qt platform plugin: offscreen, or xcb on an X display (e.g. under "
+                       "xvfb-run -a), where start is taken when the window is mapped."),
         QStringLiteral("NAME"), QStringLiteral("offscreen"));
-    parser.addOptions({runsOption, sampleOption, veyraOption, minimalOption, platformOption});
+    QCommandLineOption enforceOption(
+        QStringLiteral("enforce"),
+        QStringLiteral("Targets that decide the exit status: all, or memory (start times on a "
+                       "shared machine are noisy; the start ratio is still printed)."),
+        QStringLiteral("WHICH"), QStringLiteral("all"));
+    parser.addOptions(
+        {runsOption, sampleOption, veyraOption, minimalOption, platformOption, enforceOption});
     parser.process(app);
 
+    const QString enforce = parser.value(enforceOption);
+    if (enforce != QLatin1String("all") && enforce != QLatin1String("memory")) {
+        std::fprintf(stderr, "veyra-bench-startup: --enforce takes all or memory\n");
+        return 2;
+    }
     const int runs = std::max(1, parser.value(runsOption).toInt());
     QTemporaryDir root;
     if (!root.isValid()) {
         std::fprintf(stderr, "veyra-bench-startup: cannot create a temporary directory\n");
         return 2;
     }
-    ProbeSettings settings;
     const QString platform = parser.value(platformOption);
+    ProbeSettings settings;
     settings.environment = veyra::bench::isolatedEnvironment(root.path(), platform);
     settings.sampleAfter = std::chrono::milliseconds(parser.value(sampleOption).toInt());
-    const QString veyraPath = parser.value(veyraOption);
-    const QString minimalPath = parser.value(minimalOption);
 
     std::printf(
         "veyra-bench-startup: %d runs each, alternating, platform %s, memory read %lld ms "
         "after start\n",
         runs, qPrintable(platform), static_cast<long long>(settings.sampleAfter.count()));
     std::fflush(stdout);
-    Series veyra;
-    Series minimal;
-    Series textAndHttps;
-    const QStringList textAndHttpsArguments{QStringLiteral("--text-and-https")};
+    ProbeSeries minimal;
+    ProbeSeries floor;
+    ProbeSeries veyra;
     try {
-        // One discarded run of each fills the page cache and the isolated caches.
-        veyra::bench::probeProgram(minimalPath, settings);
-        veyra::bench::probeProgram(minimalPath, settings, textAndHttpsArguments);
-        veyra::bench::probeProgram(veyraPath, settings);
-        for (int i = 0; i < runs; ++i) {
-            // Alternate which goes first so that neither always runs on a warmer machine.
-            if (i % 2 == 0) {
-                minimal.add(veyra::bench::probeProgram(minimalPath, settings));
-                textAndHttps.add(
-                    veyra::bench::probeProgram(minimalPath, settings, textAndHttpsArguments));
-                veyra.add(veyra::bench::probeProgram(veyraPath, settings));
-            } else {
-                veyra.add(veyra::bench::probeProgram(veyraPath, settings));
-                textAndHttps.add(
-                    veyra::bench::probeProgram(minimalPath, settings, textAndHttpsArguments));
-                minimal.add(veyra::bench::probeProgram(minimalPath, settings));
-            }
-            std::fprintf(stderr, ".");
-            std::fflush(stderr);
+        std::unique_ptr<veyra::bench::WindowMapWatcher> watcher;
+        if (platform == QLatin1String("xcb")) {
+            watcher = std::make_unique<veyra::bench::WindowMapWatcher>();
+            settings.mapWatcher = watcher.get();
         }
-        std::fprintf(stderr, "\n");
+        measure({parser.value(veyraOption), parser.value(minimalOption)}, settings, runs, minimal,
+                floor, veyra);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "\nveyra-bench-startup: %s\n", error.what());
         return 2;
     }
-
-    std::printf("%-22s %10s %10s %10s %12s\n", "", "shown ms", "min", "max", "RSS MB");
-    printRow("minimal window", minimal);
-    printRow("minimal + text + https", textAndHttps);
-    printRow("veyra", veyra);
-    const double startRatio = median(veyra.shownMs) / median(minimal.shownMs);
-    const double memoryRatio = median(veyra.residentMb) / median(minimal.residentMb);
-    std::printf("ratio veyra/minimal: start %.2f (target <= %.1f), memory %.2f (target <= %.1f)\n",
-                startRatio, kStartTarget, memoryRatio, kMemoryTarget);
-    // For reading the figures: how much of veyra's cost is its own, beyond the Chinese text and
-    // the HTTPS start-up request that any build of it has.
-    std::printf("ratio veyra/(minimal + text + https): start %.2f, memory %.2f\n",
-                median(veyra.shownMs) / median(textAndHttps.shownMs),
-                median(veyra.residentMb) / median(textAndHttps.residentMb));
-    std::printf("QtWebEngine mapped in veyra: %s\n", veyra.webEngineMapped ? "yes" : "no");
-    const bool met =
-        startRatio <= kStartTarget && memoryRatio <= kMemoryTarget && !veyra.webEngineMapped;
-    std::printf("%s\n", met ? "targets met" : "TARGETS MISSED");
+    const bool met = veyra::bench::printStartupReport(
+        {minimal, floor, veyra, settings.mapWatcher != nullptr, enforce == QLatin1String("all")});
     return met ? 0 : 1;
 }

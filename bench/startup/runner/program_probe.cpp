@@ -1,6 +1,7 @@
 #include "program_probe.h"
 
-#include <QByteArray>
+#include "window_map_watcher.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -11,46 +12,44 @@ namespace veyra::bench {
 
 namespace {
 
+using std::chrono::duration;
 using std::chrono::nanoseconds;
 using std::chrono::steady_clock;
-
-const QByteArray kShownPrefix = QByteArrayLiteral("veyra-bench shown ");
 
 std::runtime_error failure(const QString& program, const QString& what) {
     return std::runtime_error(QString(program + QStringLiteral(": ") + what).toStdString());
 }
 
-// The monotonic time the program reported, or -1 when the output has no such line (yet).
-qint64 reportedShownNs(QByteArray& pending, QProcess& process) {
-    pending += process.readAllStandardOutput();
-    for (const QByteArray& line : pending.split('\n')) {
-        if (line.startsWith(kShownPrefix)) {
+// Milliseconds from `started` to the monotonic time of the first "veyra-bench <event> <ns>"
+// line in the output, if there is one.
+std::optional<double> reportedMs(const QByteArray& output, const QByteArray& event,
+                                 steady_clock::time_point started) {
+    const QByteArray prefix = QByteArrayLiteral("veyra-bench ") + event + ' ';
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith(prefix)) {
             bool ok = false;
-            const qint64 value = line.mid(kShownPrefix.size()).trimmed().toLongLong(&ok);
+            const qint64 ns = line.mid(prefix.size()).trimmed().toLongLong(&ok);
             if (ok) {
-                return value;
+                const nanoseconds startNs = started.time_since_epoch();
+                return static_cast<double>(ns - startNs.count()) / 1e6;
             }
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
-qint64 residentKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
+QByteArray readProcFile(qint64 pid, const char* name) {
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 residentKb(const QByteArray& status) {
+    for (const QByteArray& line : status.split('\n')) {
         if (line.startsWith("VmRSS:")) {
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
         }
     }
     return -1;
-}
-
-bool webEngineMapped(qint64 pid) {
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
 }
 
 void stop(QProcess& process) {
@@ -76,33 +75,48 @@ ProbeResult probeProgram(const QString& program, const ProbeSettings& settings,
     if (!process.waitForStarted(10000)) {
         throw failure(program, QStringLiteral("does not start: ") + process.errorString());
     }
+    const qint64 pid = process.processId();
 
     ProbeResult result;
-    QByteArray pending;
-    qint64 shownNs = -1;
-    while (shownNs < 0) {
+    QByteArray output;
+    std::optional<double> firstFrameMs;
+    std::optional<steady_clock::time_point> mapped;
+    const auto shown = [&] { return firstFrameMs && (!settings.mapWatcher || mapped); };
+    while (!shown()) {
         if (steady_clock::now() - started > settings.shownTimeout) {
             stop(process);
-            throw failure(program, QStringLiteral("never reported its first frame"));
+            throw failure(program, firstFrameMs ? QStringLiteral("never mapped its window")
+                                                : QStringLiteral("never reported its first frame"));
         }
         if (process.state() == QProcess::NotRunning) {
-            throw failure(program, QStringLiteral("exited before its first frame"));
+            throw failure(program, QStringLiteral("exited before it was shown"));
         }
-        process.waitForReadyRead(100);
-        shownNs = reportedShownNs(pending, process);
+        // Both moments are taken where they happen; this loop only notices them.
+        process.waitForReadyRead(50);
+        output += process.readAllStandardOutput();
+        firstFrameMs = reportedMs(output, "shown", started);
+        if (settings.mapWatcher) {
+            mapped = settings.mapWatcher->mappedAt(pid, started);
+        }
     }
-    const nanoseconds startNs = started.time_since_epoch();
-    result.shownMs = static_cast<double>(shownNs - startNs.count()) / 1e6;
+    result.firstFrameMs = *firstFrameMs;
+    if (mapped) {
+        result.onScreenMs = duration<double, std::milli>(*mapped - started).count();
+    }
 
-    const auto sampleAt = started + settings.sampleAfter;
-    std::this_thread::sleep_until(sampleAt);
+    std::this_thread::sleep_until(started + settings.sampleAfter);
     if (process.state() == QProcess::NotRunning) {
         throw failure(program, QStringLiteral("exited before its memory was sampled"));
     }
-    result.residentKb = residentKb(process.processId());
-    result.webEngineMapped = webEngineMapped(process.processId());
+    result.residentKb = residentKb(readProcFile(pid, "status"));
+    result.smaps = readProcFile(pid, "smaps");
+    // What the program printed since it was shown is still in the pipe.
+    while (process.waitForReadyRead(0)) {
+    }
+    output += process.readAllStandardOutput();
+    result.contentMs = reportedMs(output, "content", started);
     stop(process);
-    if (result.residentKb < 0) {
+    if (result.residentKb < 0 || result.smaps.isEmpty()) {
         throw failure(program, QStringLiteral("its memory could not be read"));
     }
     return result;
