@@ -5,7 +5,8 @@
 
 namespace veyra::bench {
 
-QProcessEnvironment isolatedEnvironment(const QString& root, const QString& platform) {
+QProcessEnvironment isolatedEnvironment(const QString& root, const QString& runtimeRoot,
+                                        const QString& platform) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const struct {
         const char* variable;
@@ -16,18 +17,20 @@ QProcessEnvironment isolatedEnvironment(const QString& root, const QString& plat
         {"XDG_DATA_HOME", "home/.local/share"},
         {"XDG_STATE_HOME", "home/.local/state"},
         {"XDG_CACHE_HOME", "home/.cache"},
-        {"XDG_RUNTIME_DIR", "runtime"},
     };
     for (const auto& entry : directories) {
         const QString path = root + QLatin1Char('/') + QLatin1String(entry.directory);
         QDir().mkpath(path);
         env.insert(QLatin1String(entry.variable), path);
     }
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
+    const QString runtime = runtimeRoot + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     // A session bus that is not there: the user's keyring and desktop services stay out of reach.
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-               QStringLiteral("unix:path=") + root + QStringLiteral("/runtime/no-bus"));
+               QStringLiteral("unix:path=") + runtime + QStringLiteral("/no-bus"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("VEYRA_BENCH_REPORT"), QStringLiteral("1"));
     return env;

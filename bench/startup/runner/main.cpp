@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -97,13 +98,19 @@ int main(int argc, char** argv) {
     }
     const int runs = std::max(1, parser.value(runsOption).toInt());
     QTemporaryDir root;
-    if (!root.isValid()) {
+    // In memory where the system offers it, as a desktop's /run/user/UID is.
+    const QString sharedMemory = QStringLiteral("/dev/shm");
+    QTemporaryDir runtimeRoot(QFileInfo(sharedMemory).isWritable()
+                                  ? sharedMemory + QStringLiteral("/veyra-bench-XXXXXX")
+                                  : root.path() + QStringLiteral("/run-XXXXXX"));
+    if (!root.isValid() || !runtimeRoot.isValid()) {
         std::fprintf(stderr, "veyra-bench-startup: cannot create a temporary directory\n");
         return 2;
     }
     const QString platform = parser.value(platformOption);
     ProbeSettings settings;
-    settings.environment = veyra::bench::isolatedEnvironment(root.path(), platform);
+    settings.environment =
+        veyra::bench::isolatedEnvironment(root.path(), runtimeRoot.path(), platform);
     settings.sampleAfter = std::chrono::milliseconds(parser.value(sampleOption).toInt());
 
     std::printf(

@@ -6,13 +6,21 @@
 
 namespace veyra {
 
-QtTrayIcon::QtTrayIcon(QObject* parent) : TrayIcon(parent) {
-    QObject::connect(&m_icon, &QSystemTrayIcon::activated, this, &QtTrayIcon::onActivated);
-}
+QtTrayIcon::QtTrayIcon(QObject* parent) : TrayIcon(parent) {}
 
 QtTrayIcon::~QtTrayIcon() {
-    m_icon.setContextMenu(nullptr);
+    if (m_icon) {
+        m_icon->setContextMenu(nullptr);
+    }
     delete m_menu;
+}
+
+QSystemTrayIcon& QtTrayIcon::icon() {
+    if (!m_icon) {
+        m_icon = std::make_unique<QSystemTrayIcon>();
+        QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, this, &QtTrayIcon::onActivated);
+    }
+    return *m_icon;
 }
 
 bool QtTrayIcon::isAvailable() const {
@@ -20,17 +28,17 @@ bool QtTrayIcon::isAvailable() const {
 }
 
 void QtTrayIcon::setIcon(const QString& iconPath) {
-    m_icon.setIcon(QIcon(iconPath));
+    icon().setIcon(QIcon(iconPath));
 }
 
 void QtTrayIcon::setToolTip(const QString& text) {
-    m_icon.setToolTip(text);
+    icon().setToolTip(text);
 }
 
 void QtTrayIcon::setMenu(const QList<TrayMenuItem>& items) {
     auto* menu = new QMenu();
     fill(menu, items);
-    m_icon.setContextMenu(menu);
+    icon().setContextMenu(menu);
     // The old menu may be the one whose click led here; it goes once that click is handled.
     if (m_menu) {
         m_menu->deleteLater();
@@ -39,12 +47,14 @@ void QtTrayIcon::setMenu(const QList<TrayMenuItem>& items) {
 }
 
 void QtTrayIcon::show() {
-    m_icon.show();
+    icon().show();
 }
 
 void QtTrayIcon::destroy() {
-    m_icon.hide();
-    m_icon.setContextMenu(nullptr);
+    if (m_icon) {
+        m_icon->hide();
+        m_icon->setContextMenu(nullptr);
+    }
     if (m_menu) {
         m_menu->deleteLater();
     }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <memory>
+
 namespace veyra {
 
 // The tray icon on QSystemTrayIcon, its menu a QMenu rebuilt from the items on every change.
@@ -24,13 +26,16 @@ public:
 
     // The menu currently attached, for inspection.
     QMenu* contextMenu() const { return m_menu; }
-    QSystemTrayIcon& systemTrayIcon() { return m_icon; }
+    QSystemTrayIcon& systemTrayIcon() { return icon(); }
 
 private:
+    // Made on first use: making one connects to the session bus, which is not worth delaying the
+    // window for.
+    QSystemTrayIcon& icon();
     void fill(QMenu* menu, const QList<TrayMenuItem>& items);
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
-    QSystemTrayIcon m_icon;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
     QPointer<QMenu> m_menu;
 };
 
