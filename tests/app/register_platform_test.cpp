@@ -33,9 +33,9 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-bool webEngineMapped() {
+bool mapped(const QByteArray& library) {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
 TEST(RegisterFacilities, AFailingFacilityPrintsOneLineEachAndTheOthersAreRegistered) {
@@ -65,7 +65,8 @@ TEST(RegisterFacilities, AFailingFacilityPrintsOneLineEachAndTheOthersAreRegiste
     EXPECT_THAT(console.lines()[1].toStdString(), HasSubstr("tray icon"));
 }
 
-TEST(RegisterFacilities, TheDesktopRegistersEveryFacilityWithoutLoadingTheBrowserEngine) {
+TEST(RegisterFacilities,
+     TheDesktopRegistersEveryFacilityWithoutLoadingTheBrowserEngineOrTheKeychain) {
     QWidget window;
     const Platform platform = registerPlatformFacilities(&window);
 
@@ -82,7 +83,8 @@ TEST(RegisterFacilities, TheDesktopRegistersEveryFacilityWithoutLoadingTheBrowse
     EXPECT_NE(platform.windowManager, nullptr);
     EXPECT_NE(platform.trayIcon, nullptr);
     EXPECT_NE(platform.webViews, nullptr);
-    EXPECT_FALSE(webEngineMapped());
+    EXPECT_FALSE(mapped("libQt6WebEngine"));
+    EXPECT_FALSE(mapped("libqt6keychain"));
 }
 
 }  // namespace

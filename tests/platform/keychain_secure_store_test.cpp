@@ -1,10 +1,9 @@
-#include "platform/system/keychain_secure_store.h"
+#include "platform/securestore/keychain_secure_store.h"
 #include "child_role.h"
+#include "secret_service_session.h"
 #include "support/coro_test.h"
 
 #include <QCoroSignal>
-#include <QDirIterator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -17,30 +16,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 const QString kSecret = QStringLiteral("tok-3f9a-very-secret");
-
-// Every file under dir, relative to it.
-QStringList filesUnder(const QString& dir) {
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files.append(QDir(dir).relativeFilePath(it.next()));
-    }
-    return files;
-}
-
-// A private home: HOME and the XDG directories point into dir, so anything the store might
-// write lands where the test can see it.
-QProcessEnvironment privateHome(const QString& dir) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), dir);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir + QStringLiteral("/cache"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), dir + QStringLiteral("/state"));
-    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-    environment.remove(QStringLiteral("DESKTOP_SESSION"));
-    return environment;
-}
 
 // --- Roles played in a child process -------------------------------------------------------
 
@@ -119,28 +94,13 @@ TEST(KeychainSecureStore, WithoutASecretServiceEveryCallFailsAndNothingLandsOnDi
 }
 
 TEST(KeychainSecureStore, RoundTripThroughARealSecretService) {
-    const QString dbusRunSession =
-        QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    const QString keyringDaemon =
-        QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (dbusRunSession.isEmpty() || keyringDaemon.isEmpty()) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = privateHome(home.path());
+    const QStringList wrapper = secretServiceWrapper(environment, home.path());
+    if (wrapper.isEmpty()) {
         GTEST_SKIP() << "needs dbus-run-session and gnome-keyring-daemon (packages dbus, "
                         "gnome-keyring)";
     }
-    QTemporaryDir home;
-    QProcessEnvironment environment = privateHome(home.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    // Its own session bus with an unlocked keyring in the private home, then the role.
-    const QStringList wrapper = {
-        dbusRunSession,
-        QStringLiteral("--"),
-        QStringLiteral("sh"),
-        QStringLiteral("-c"),
-        QStringLiteral(
-            "mkdir -p -m 700 \"$XDG_RUNTIME_DIR\" && "
-            "printf veyra-test | \"$0\" --unlock --components=secrets >/dev/null 2>&1 && "
-            "exec \"$@\""),
-        keyringDaemon};
 
     const ChildRoleResult result =
         runChildRole(QStringLiteral("keychain-round-trip"), environment, wrapper);
@@ -148,12 +108,7 @@ TEST(KeychainSecureStore, RoundTripThroughARealSecretService) {
     EXPECT_TRUE(result.passed()) << result.output.toStdString();
     EXPECT_THAT(result.output.toStdString(), Not(HasSubstr(kSecret.toStdString())));
     // Only the keyring daemon's own encrypted files, never a clear-text copy.
-    for (const QString& file : filesUnder(home.path())) {
-        if (!file.startsWith(QStringLiteral("data/keyrings/")) &&
-            !file.startsWith(QStringLiteral("run/"))) {
-            ADD_FAILURE() << "unexpected file: " << file.toStdString();
-        }
-    }
+    EXPECT_EQ(filesBesidesTheKeyring(home.path()), QStringList());
 }
 
 }  // namespace

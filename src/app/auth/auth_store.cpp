@@ -34,6 +34,10 @@ std::optional<Json> parseJson(const QByteArray& text) {
 
 }  // namespace
 
+QStringList AuthStore::signedInMarkerKeys() {
+    return {kLoginExpiryKey, kUserCacheKey, kSubscribeCacheKey, kServersCacheKey};
+}
+
 AuthStore::AuthStore(std::shared_ptr<SecureStore> secureStore,
                      std::shared_ptr<PreferencesStore> preferences)
     : m_secureStore(std::move(secureStore)), m_preferences(std::move(preferences)) {}

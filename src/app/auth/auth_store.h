@@ -41,6 +41,10 @@ public:
 
     static constexpr qint64 kLoginValidityMs = 30LL * 24 * 60 * 60 * 1000;
 
+    // Preferences keys that only an account whose credentials went to the secure store leaves
+    // behind (the expiry and the caches), in this version and every earlier one.
+    static QStringList signedInMarkerKeys();
+
     AuthStore(std::shared_ptr<SecureStore> secureStore,
               std::shared_ptr<PreferencesStore> preferences);
 

@@ -3,8 +3,10 @@
 #include "core/error.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace veyra {
@@ -30,4 +32,15 @@ public:
     virtual QCoro::Task<> removeAll() = 0;
 };
 
+// Creates the operating system's store. The secure-store module implements it, so that the
+// libraries under that store are loaded only by a run that needs them.
+class SecureStoreFactory {
+public:
+    virtual ~SecureStoreFactory() = default;
+    virtual std::unique_ptr<SecureStore> create() = 0;
+};
+
 }  // namespace veyra
+
+#define VeyraSecureStoreFactory_iid "app.veyra.SecureStoreFactory/1.0"
+Q_DECLARE_INTERFACE(veyra::SecureStoreFactory, VeyraSecureStoreFactory_iid)

@@ -37,6 +37,13 @@ bool linksWebEngine(const QStringList& needed) {
     });
 }
 
+bool linksSecureStoreLibraries(const QStringList& needed) {
+    return std::any_of(needed.begin(), needed.end(), [](const QString& library) {
+        return library.startsWith(QStringLiteral("libqt6keychain")) ||
+               library.startsWith(QStringLiteral("libsecret"));
+    });
+}
+
 class Layering : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,6 +70,22 @@ TEST_F(Layering, OnlyTheWebViewModuleLinksQtWebEngine) {
     EXPECT_TRUE(linksWebEngine(neededLibraries(module)));
     EXPECT_FALSE(linksWebEngine(neededLibraries(library))) << "libveyra.so links QtWebEngine";
     EXPECT_FALSE(linksWebEngine(neededLibraries(host))) << "veyra links QtWebEngine";
+}
+
+// Only the secure-store module may pull in QtKeychain and the libraries under it: a start with
+// nothing stored must not map them.
+TEST_F(Layering, OnlyTheSecureStoreModuleLinksQtKeychain) {
+    const QString module = built(QStringLiteral("../lib/plugins/libveyra_securestore.so"));
+    const QString library = built(QStringLiteral("../lib/libveyra.so"));
+    const QString host = built(QStringLiteral("veyra"));
+    for (const QString& file : {module, library, host}) {
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString() << " is not built";
+    }
+
+    EXPECT_TRUE(linksSecureStoreLibraries(neededLibraries(module)));
+    EXPECT_FALSE(linksSecureStoreLibraries(neededLibraries(library)))
+        << "libveyra.so links QtKeychain";
+    EXPECT_FALSE(linksSecureStoreLibraries(neededLibraries(host))) << "veyra links QtKeychain";
 }
 
 }  // namespace

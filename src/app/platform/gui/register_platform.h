@@ -23,8 +23,9 @@ struct FacilityRegistration {
 // startup go on.
 Platform registerFacilities(const QList<FacilityRegistration>& registrations);
 
-// This desktop's facilities, the window manager driving window. Nothing here loads the web-view
-// module: it is loaded the first time a screen asks for a web view.
+// This desktop's facilities, the window manager driving window. Nothing here loads a module: the
+// web-view module is loaded the first time a screen asks for a web view, the secure-store module
+// the first time an entry may be in the store.
 QList<FacilityRegistration> desktopFacilityRegistrations(QWidget* window);
 
 // registerFacilities(desktopFacilityRegistrations(window)).

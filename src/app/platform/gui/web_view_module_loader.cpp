@@ -1,6 +1,7 @@
 #include "platform/gui/web_view_module_loader.h"
 
 #include "core/error.h"
+#include "platform/system/plugin_path.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -47,14 +48,7 @@ void ensureGlobalShareContext() {
 }  // namespace
 
 QString WebViewModuleLoader::modulePath() const {
-    QString directory = m_pluginDirectory;
-    if (directory.isEmpty()) {
-        directory = qEnvironmentVariable("VEYRA_PLUGIN_DIR");
-    }
-    if (directory.isEmpty()) {
-        directory = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/plugins");
-    }
-    return directory + u'/' + moduleFileName();
+    return pluginModulePath(m_pluginDirectory, moduleFileName());
 }
 
 WebViewFactory* WebViewModuleLoader::loadModule() {

@@ -1,4 +1,4 @@
-#include "platform/system/keychain_secure_store.h"
+#include "platform/securestore/keychain_secure_store.h"
 
 #include <QCoroSignal>
 #include <QJsonArray>
