@@ -19,9 +19,12 @@ endif()
 
 # The asan preset: every project target, the tests and tools included, built with
 # AddressSanitizer and UndefinedBehaviorSanitizer. A finding ends the process, so a test fails.
+# Null-reference checks stay recoverable so that the suppressions file can silence Qt's own null
+# QPrivateSignal in queued functor slots (an unrecoverable check ends the process even when its
+# report is suppressed); halt_on_error still ends the process on any other one.
 option(VEYRA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VEYRA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
-        -fno-omit-frame-pointer)
+        -fsanitize-recover=null -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()

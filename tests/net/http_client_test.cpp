@@ -129,7 +129,7 @@ TEST_F(HttpClientTest, ComposesAddressQueryAndHeaders) {
     await(client.send(request));
 
     ASSERT_EQ(m_server.requests().size(), 1);
-    const ReceivedRequest& received = m_server.requests().first();
+    const ReceivedRequest received = m_server.requests().first();
     EXPECT_EQ(received.target, "/api/v1/info?fixed=0&b=2&a=x%2By%20z%26%3D%C3%A9&b=1");
     EXPECT_EQ(received.query.queryItemValue(QStringLiteral("a"), QUrl::FullyDecoded),
               QStringLiteral("x+y z&=é"));

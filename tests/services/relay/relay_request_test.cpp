@@ -23,7 +23,7 @@ TEST_F(RelayTest, AccountQueryTravelsOnlyInsideTheEncryptedPath) {
         m_client->send(request(QStringLiteral("/api/v1/getuserinfo"), {{u"token"_s, token}})));
 
     ASSERT_EQ(m_server.requests().size(), 1);
-    const ReceivedRequest& sent = m_server.requests().first();
+    const ReceivedRequest sent = m_server.requests().first();
     EXPECT_TRUE(sent.path.startsWith(QStringLiteral("/exn2/user/")));
     EXPECT_EQ(sent.path.count(u'/'), 3);  // one opaque segment after "/exn2/user"
     EXPECT_FALSE(sent.target.contains('?'));
@@ -65,7 +65,7 @@ TEST_F(RelayTest, MethodBodyAndHeadersStayAsTheyWere) {
     await(m_client->send(post));
 
     ASSERT_EQ(m_server.requests().size(), 1);
-    const ReceivedRequest& sent = m_server.requests().first();
+    const ReceivedRequest sent = m_server.requests().first();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(Json::parse(sent.body.toStdString()), post.bodyJson);
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
