@@ -79,8 +79,9 @@ TEST_F(AuthStoreTest, LogoutRemovesCredentialsThenCachesInOrder) {
 
     await(m_store.logout());
 
-    EXPECT_EQ(m_secure->calls(), (QStringList{u"remove nimbo_auth_token"_s,
-                                              u"remove nimbo_aes_key"_s, u"remove nimbo_email"_s}));
+    EXPECT_EQ(m_secure->calls(),
+              (QStringList{u"remove nimbo_auth_token"_s, u"remove nimbo_aes_key"_s,
+                           u"remove nimbo_email"_s, u"removeAll"_s}));
     EXPECT_EQ(m_preferences->removed(),
               (QStringList{u"nimbo_user_cache"_s, u"nimbo_sub_cache"_s, u"nimbo_servers_cache"_s,
                            u"nimbo_login_expiry"_s}));
@@ -88,6 +89,7 @@ TEST_F(AuthStoreTest, LogoutRemovesCredentialsThenCachesInOrder) {
     EXPECT_FALSE(m_secure->value(u"nimbo_auth_token"_s));
     EXPECT_FALSE(m_secure->value(u"nimbo_email"_s));
     EXPECT_FALSE(m_secure->value(u"nimbo_aes_key"_s));
+    EXPECT_FALSE(m_secure->value(u"nimbo_cache_seal_key"_s));
 }
 
 TEST_F(AuthStoreTest, LogoutIgnoresFailedDeletions) {

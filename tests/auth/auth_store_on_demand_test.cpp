@@ -55,6 +55,22 @@ TEST_F(AuthStoreOnDemandTest, ASignInSurvivesARestart) {
     EXPECT_EQ(await(next->getCachedAuthState()).user, cachedSampleUser());
 }
 
+TEST_F(AuthStoreOnDemandTest, AfterSignOutTheNextRunDoesNotOpenTheStore) {
+    {
+        const std::unique_ptr<AuthStore> first = startRun();
+        await(first->saveToken(u"panel-token"_s));
+        await(first->cacheAuthState(sampleUser(), sampleSubscribe()));
+        await(first->refreshLoginExpiry());
+        await(first->logout());
+    }
+    const int openedBefore = m_openings;
+
+    const std::unique_ptr<AuthStore> next = startRun();
+    EXPECT_FALSE(await(next->isLoggedIn()));
+    EXPECT_FALSE(await(next->getCachedAuthState()).user.has_value());
+    EXPECT_EQ(m_openings, openedBefore);
+}
+
 TEST_F(AuthStoreOnDemandTest, AnAccountSignedInByAVersionBeforeTheFlagStaysSignedIn) {
     // That version wrote through the store directly, leaving no flag.
     await(m_store.saveToken(u"panel-token"_s));

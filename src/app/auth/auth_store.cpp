@@ -143,6 +143,9 @@ QCoro::Task<> AuthStore::logout() {
     co_await deleteSecure(kLegacyAesKey);
     co_await deleteSecure(kEmailKey);
     co_await clearCache();
+    // With the caches gone the seal key opens nothing; what is left of this app in the store goes
+    // too, so that later signed-out starts need not open the store at all.
+    co_await wipeSecureStore();
 }
 
 QCoro::Task<std::optional<QString>> AuthStore::readSecure(QString key) {

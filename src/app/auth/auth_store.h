@@ -74,7 +74,8 @@ public:
 
     // Removes the caches and the expiry; the credentials stay.
     QCoro::Task<> clearCache();
-    // Removes the credentials, then the caches and the expiry.
+    // Removes the credentials, then the caches and the expiry, then whatever else this app keeps
+    // in the secure store (the seal key). Failures are ignored.
     QCoro::Task<> logout();
 
 private:

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QEvent>
 
 #include <gmock/gmock.h>
 
@@ -16,5 +17,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work the last test left queued (clients released on the next turn, deferred deletions)
+    // runs while the application object is still whole, not inside its destructor.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
