@@ -1,5 +1,6 @@
 #include "services/tunnel/app_route.h"
 
+#include "core/graphemes.h"
 #include "panel/models/json_read.h"
 
 #include <limits>
@@ -138,7 +139,7 @@ AppRoute AppRoute::fromJson(const Json& json) {
     } else if (route.name.isEmpty()) {
         throw reader.error("iconLetter", QStringLiteral("缺失且名称为空"));
     } else {
-        route.iconLetter = route.name.left(1).toUpper();
+        route.iconLetter = leadingGraphemes(route.name, 1).toUpper();
     }
     route.iconColor = readColor(reader);
     route.domains = reader.stringList("domains");
