@@ -1,6 +1,7 @@
 #include "providers/tg_notice_read_notifier.h"
 
 #include "platform/memory/memory_preferences_store.h"
+#include "support/console_capture.h"
 
 #include <QSignalSpy>
 
@@ -32,6 +33,24 @@ TEST(TgNoticeReadTest, MarkingStoresTheGrownSet) {
     EXPECT_EQ(preferences->getStringList(kKey),
               (QStringList{QStringLiteral("3"), QStringLiteral("12")}));
     EXPECT_EQ(TgNoticeReadNotifier(preferences).state(), read.state()) << "survives a restart";
+}
+
+TEST(TgNoticeReadTest, AFailingStoreNeitherThrowsNorLosesTheReadState) {
+    const auto preferences = std::make_shared<MemoryPreferencesStore>();
+    preferences->setStringList(kKey, {QStringLiteral("5")});
+    preferences->setFailing(true);
+    TgNoticeReadNotifier read(preferences);
+    EXPECT_TRUE(read.state().isEmpty()) << "an unreadable stored list reads as empty";
+
+    const ConsoleCapture console;
+    EXPECT_NO_THROW(read.markRead(9));
+    EXPECT_NO_THROW(read.markAllRead({9, 10}));
+    EXPECT_EQ(read.state(), (QSet<qint64>{9, 10})) << "the notices stay read for this run";
+    ASSERT_FALSE(console.lines().isEmpty());
+    EXPECT_TRUE(console.lines().last().contains(QStringLiteral("[settings] cannot store ") + kKey))
+        << console.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(console.lines().join(u'\n').contains(QStringLiteral("10")))
+        << "only the key is named";
 }
 
 }  // namespace

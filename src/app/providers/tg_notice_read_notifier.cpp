@@ -1,6 +1,7 @@
 #include "providers/tg_notice_read_notifier.h"
 
 #include "providers/preference_keys.h"
+#include "providers/stored_list.h"
 
 #include <QStringList>
 
@@ -10,14 +11,10 @@
 namespace veyra {
 namespace {
 
-QSet<qint64> storedIds(const PreferencesStore* preferences) {
+QSet<qint64> storedIds(const std::shared_ptr<PreferencesStore>& preferences) {
     QSet<qint64> ids;
-    if (preferences == nullptr) {
-        return ids;
-    }
-    const QStringList stored = preferences->getStringList(QString(preference_keys::tgNoticeReadIds))
-                                   .value_or(QStringList());
-    for (const QString& entry : stored) {
+    for (const QString& entry :
+         readStoredList(preferences, QString(preference_keys::tgNoticeReadIds))) {
         // toLongLong gives 0 for anything that is not a decimal integer; 0 is never an id.
         ids.insert(entry.toLongLong());
     }
@@ -28,7 +25,7 @@ QSet<qint64> storedIds(const PreferencesStore* preferences) {
 }  // namespace
 
 TgNoticeReadNotifier::TgNoticeReadNotifier(std::shared_ptr<PreferencesStore> preferences)
-    : Notifier(storedIds(preferences.get())), m_preferences(std::move(preferences)) {}
+    : Notifier(storedIds(preferences)), m_preferences(std::move(preferences)) {}
 
 void TgNoticeReadNotifier::markRead(qint64 noticeId) {
     if (state().contains(noticeId)) {
@@ -50,9 +47,6 @@ void TgNoticeReadNotifier::markAllRead(const QList<qint64>& noticeIds) {
 }
 
 void TgNoticeReadNotifier::persist() {
-    if (!m_preferences) {
-        return;
-    }
     QList<qint64> ids(state().cbegin(), state().cend());
     std::sort(ids.begin(), ids.end());
     QStringList texts;
@@ -60,7 +54,7 @@ void TgNoticeReadNotifier::persist() {
     for (const qint64 id : ids) {
         texts.append(QString::number(id));
     }
-    m_preferences->setStringList(QString(preference_keys::tgNoticeReadIds), texts);
+    writeStoredList(m_preferences, QString(preference_keys::tgNoticeReadIds), texts);
 }
 
 }  // namespace veyra
