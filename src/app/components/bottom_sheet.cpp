@@ -51,7 +51,8 @@ BottomSheet::BottomSheet(QWidget* anchor, const QString& title)
     m_body = new QVBoxLayout(panel());
     m_body->setContentsMargins(24, 28, 24, 24);
     m_body->setSpacing(12);
-    auto* header = new QHBoxLayout();
+    m_header = new QHBoxLayout();
+    auto* header = m_header;
     m_title->setFont(Theme::font(18, QFont::DemiBold));
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.onSurface)));
     m_close->setObjectName(QStringLiteral("sheetClose"));
@@ -60,10 +61,12 @@ BottomSheet::BottomSheet(QWidget* anchor, const QString& title)
     m_close->setFixedSize(36, 36);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setToolTip(QStringLiteral("关闭"));
+    m_close->setAccessibleName(QStringLiteral("关闭"));
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; "
                                           "background: %1; }")
                                .arg(cssColor(s.surfaceContainerHighest)));
-    header->addWidget(m_title, 1);
+    header->addWidget(m_title);
+    header->addStretch(1);
     header->addWidget(m_close);
     m_body->addLayout(header);
     // The close button always closes, whatever the outside-click rule says.
@@ -77,6 +80,24 @@ void BottomSheet::setContent(QWidget* content) {
     }
     m_content = content;
     m_body->addWidget(content, 1);
+    relayout();
+}
+
+void BottomSheet::addHeaderWidget(QWidget* widget, HeaderPlace place) {
+    // The row is [before title…][title][after title…][stretch][before close…][close].
+    const int title = m_header->indexOf(m_title);
+    const int stretch = m_header->count() - 2;
+    switch (place) {
+        case HeaderPlace::beforeTitle:
+            m_header->insertWidget(title, widget);
+            break;
+        case HeaderPlace::afterTitle:
+            m_header->insertWidget(stretch, widget);
+            break;
+        case HeaderPlace::beforeClose:
+            m_header->insertWidget(m_header->count() - 1, widget);
+            break;
+    }
     relayout();
 }
 

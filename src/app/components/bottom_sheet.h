@@ -2,6 +2,7 @@
 
 #include "components/modal_overlay.h"
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
@@ -16,8 +17,12 @@ class BottomSheet : public ModalOverlay {
 public:
     explicit BottomSheet(QWidget* anchor, const QString& title = {});
 
+    enum class HeaderPlace { beforeTitle, afterTitle, beforeClose };
+
     // The sheet takes the content over.
     void setContent(QWidget* content);
+    // Adds a widget to the header row (an icon, a count, an action); the sheet takes it over.
+    void addHeaderWidget(QWidget* widget, HeaderPlace place);
     void setMaxHeightFraction(double fraction);
     double maxHeightFraction() const { return m_maxHeightFraction; }
     QToolButton* closeButton() const { return m_close; }
@@ -28,6 +33,7 @@ protected:
 
 private:
     QVBoxLayout* m_body;
+    QHBoxLayout* m_header;
     QLabel* m_title;
     QToolButton* m_close;
     QWidget* m_content = nullptr;

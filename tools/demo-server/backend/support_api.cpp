@@ -154,6 +154,11 @@ PanelAnswer SupportApi::channelNotices() {
         {103, "#活动 新用户首月立减 10 元\n购买任意套餐时输入优惠码 VEYRA10 即可。", "活动 促销",
          3 * 86400},
         {102, "#公告 演示频道开通\n这里会发布服务公告、维护通知与优惠活动。", "公告", 40 * 86400},
+        // A second maintenance post: it takes the urgent banner once the first one is read.
+        {101, "#维护 日本节点线路调整\n调整期间日本节点延迟可能升高，完成后无需任何操作。", "维护",
+         50 * 86400},
+        // A post whose first line is only its tag: it has no title of its own.
+        {100, "#活动\n周末流量加倍活动进行中，活动期间使用的流量按一半计算。", "活动", 60 * 86400},
     };
     Json list = Json::array();
     bool hashtagsAsText = false;  // the channel sends both forms: a list and JSON text of one
