@@ -66,7 +66,7 @@ TextField::TextField(const QString& hint, QWidget* parent)
     m_icon->setFixedSize(kIconSize, kIconSize);
     m_icon->hide();
     m_edit->setFrame(false);
-    m_edit->setPlaceholderText(hint);
+    setHint(hint);
     m_edit->setFont(Theme::font(15));
     m_edit->installEventFilter(this);
     m_eye->setObjectName(QStringLiteral("eyeToggle"));
@@ -104,6 +104,8 @@ TextField::TextField(const QString& hint, QWidget* parent)
 
 void TextField::setHint(const QString& hint) {
     m_edit->setPlaceholderText(hint);
+    // The hint is what the field asks for; screen readers name the field by it.
+    m_edit->setAccessibleName(hint);
 }
 
 void TextField::setLeadingIcon(const QString& iconName) {
@@ -125,6 +127,7 @@ void TextField::setObscured(bool obscured) {
     m_edit->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     // The open eye offers to show a hidden password; the crossed eye offers to hide it again.
     m_eye->setToolTip(obscured ? QStringLiteral("显示密码") : QStringLiteral("隐藏密码"));
+    m_eye->setAccessibleName(m_eye->toolTip());
     refreshIcons();
 }
 

@@ -12,6 +12,7 @@
 #include "pages/login/login_page.h"
 #include "pages/register/register_page.h"
 #include "sign_in_fixture.h"
+#include "support/accessibility.h"
 
 namespace veyra {
 namespace {
@@ -42,6 +43,20 @@ protected:
 
     LoginNavigator* m_navigator = nullptr;
 };
+
+TEST_F(LoginNavigatorTest, EveryControlOfTheSignInScreensSaysWhatItDoes) {
+    EXPECT_EQ(unnamedControls(m_navigator->loginPage()), "");
+    for (const char* opener : {"registerButton", "forgotPasswordButton"}) {
+        SCOPED_TRACE(opener);
+        Button* button = m_navigator->loginPage()->findChild<Button*>(QLatin1String(opener));
+        click(button);
+        QPointer<QWidget> page = stack()->top();
+        ASSERT_NE(page, m_navigator->loginPage());
+        EXPECT_EQ(unnamedControls(page), "");
+        click(page->findChild<Button*>(QStringLiteral("backButton")));
+        EXPECT_TRUE(closed(page));
+    }
+}
 
 TEST_F(LoginNavigatorTest, TheSignInScreenOpensTheOthersAndTheirBackButtonsClose) {
     EXPECT_EQ(stack()->depth(), 1);

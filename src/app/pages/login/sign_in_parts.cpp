@@ -24,6 +24,7 @@ Button* addBackButton(SignInScaffold* scaffold) {
     back->setObjectName(QStringLiteral("backButton"));
     back->setIconName(QStringLiteral("arrow_back"));
     back->setToolTip(QStringLiteral("返回"));
+    back->setAccessibleName(QStringLiteral("返回"));
     back->setFixedSize(kBackButtonSide, kBackButtonSide);
     scaffold->column()->addWidget(back, 0, Qt::AlignLeft);
     return back;
