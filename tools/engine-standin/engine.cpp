@@ -18,6 +18,8 @@ Engine::Engine(EngineSettings settings, FaultPlan faults, EngineLog* log, Engine
     , m_log(log)
     , m_fatalLog(fatalLog) {
     m_sinceStart.start();
+    m_meter.syntheticUp = m_faults.trafficUp;
+    m_meter.syntheticDown = m_faults.trafficDown;
 }
 
 std::optional<int> Engine::start() {

@@ -18,6 +18,12 @@ FaultPlan FaultPlan::parse(const QString& text) {
         } else if (name == QLatin1String("start-delay")) {
             plan.startDelayMs = value.toInt(&valid);
             valid = valid && plan.startDelayMs >= 0;
+        } else if (name == QLatin1String("traffic")) {
+            bool upValid = false;
+            bool downValid = false;
+            plan.trafficUp = value.section(u':', 0, 0).toULongLong(&upValid);
+            plan.trafficDown = value.section(u':', 1).toULongLong(&downValid);
+            valid = upValid && downValid;
         } else if (entry == QLatin1String("no-start-marker")) {
             plan.noStartMarker = true;
         } else if (entry == QLatin1String("errors-then-exit")) {

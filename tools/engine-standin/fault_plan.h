@@ -12,6 +12,10 @@ struct FaultPlan {
     bool noStartMarker = false;
     bool errorsThenExit = false;
     bool ignoreSigterm = false;
+    // Bytes per second the traffic stream reports on top of what was relayed (the demo's
+    // moving speed chart).
+    quint64 trafficUp = 0;
+    quint64 trafficDown = 0;
     QStringList unknownEntries;
 
     static FaultPlan parse(const QString& text);

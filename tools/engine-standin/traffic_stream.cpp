@@ -1,5 +1,7 @@
 #include "traffic_stream.h"
 
+#include <iterator>
+
 namespace standin {
 
 TrafficStream::TrafficStream(QTcpSocket* socket, const TrafficMeter* meter)
@@ -11,9 +13,14 @@ TrafficStream::TrafficStream(QTcpSocket* socket, const TrafficMeter* meter)
 }
 
 void TrafficStream::tick() {
+    // Percentages of the synthetic rates, second by second: never above them, 75 % on average.
+    static constexpr int kShape[] = {100, 70, 85, 55, 95, 60, 80, 50, 90, 65};
+    const int percent = kShape[m_ticks++ % int(std::size(kShape))];
     const TrafficMeter now = *m_meter;
-    const QByteArray line = "{\"up\":" + QByteArray::number(now.up - m_previous.up) +
-                            ",\"down\":" + QByteArray::number(now.down - m_previous.down) + "}\n";
+    const quint64 up = now.up - m_previous.up + now.syntheticUp * percent / 100;
+    const quint64 down = now.down - m_previous.down + now.syntheticDown * percent / 100;
+    const QByteArray line =
+        "{\"up\":" + QByteArray::number(up) + ",\"down\":" + QByteArray::number(down) + "}\n";
     m_previous = now;
     m_socket->write(QByteArray::number(line.size(), 16) + "\r\n" + line + "\r\n");
 }

@@ -21,6 +21,7 @@ private:
     QTcpSocket* m_socket;
     const TrafficMeter* m_meter;
     TrafficMeter m_previous;
+    int m_ticks = 0;
     QTimer m_timer;
 };
 

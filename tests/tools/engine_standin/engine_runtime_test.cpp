@@ -170,6 +170,32 @@ TEST_F(RunningStandin, TrafficLinesAddUpToTheRelayedBytes) {
     EXPECT_EQ(down, payload.size());
 }
 
+TEST_F(RunningStandin, SyntheticTrafficRisesAndFallsBelowTheAskedRates) {
+    m_engine.setEnvironment(QStringLiteral("VEYRA_STANDIN_FAULT"),
+                            QStringLiteral("traffic=1000:20000"));
+    startWith(EngineDocuments::singleNode());
+    QTcpSocket stream;
+    stream.connectToHost(QHostAddress::LocalHost, m_controlPort);
+    stream.write("GET /traffic HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + kSecret +
+                 "\r\n\r\n");
+    static const QRegularExpression kLine(QStringLiteral("\\{\"up\":(\\d+),\"down\":(\\d+)\\}\\n"));
+    QByteArray received;
+    QList<QPair<qint64, qint64>> rates;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += stream.readAll();
+            rates.clear();
+            for (auto lines = kLine.globalMatch(QString::fromLatin1(received)); lines.hasNext();) {
+                const auto line = lines.next();
+                rates.append({line.captured(1).toLongLong(), line.captured(2).toLongLong()});
+            }
+            return rates.size() >= 3;
+        },
+        20000));
+    EXPECT_EQ(rates.mid(0, 3),
+              (QList<QPair<qint64, qint64>>{{1000, 20000}, {700, 14000}, {850, 17000}}));
+}
+
 TEST_F(RunningStandin, GroupReportsTheFirstMemberWhoseServerAccepts) {
     QTcpServer acceptingNode;
     ASSERT_TRUE(acceptingNode.listen(QHostAddress::LocalHost, 0));
