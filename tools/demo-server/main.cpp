@@ -57,6 +57,24 @@ void printBanner(const veyra::demo::DemoBackend& backend, const QString& stateDi
     printLine(QStringLiteral("  按 Ctrl+C 停止"));
 }
 
+// The --account value; none for a value that is not one of the states.
+std::optional<veyra::demo::AccountStyle> accountStyleOption(const QString& value) {
+    using veyra::demo::AccountStyle;
+    if (value.isEmpty()) {
+        return AccountStyle::asStored;
+    }
+    if (value == QLatin1String("expired")) {
+        return AccountStyle::expired;
+    }
+    if (value == QLatin1String("no-plan")) {
+        return AccountStyle::noPlan;
+    }
+    if (value == QLatin1String("unlimited")) {
+        return AccountStyle::unlimited;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +88,7 @@ int main(int argc, char** argv) {
     const QString portName = QStringLiteral("port");
     const QString httpPortName = QStringLiteral("http-port");
     const QString faultsName = QStringLiteral("allow-faults");
+    const QString accountName = QStringLiteral("account");
     parser.addOption(
         {stateName, QStringLiteral("状态目录（密钥、CA、账户与订单）"), QStringLiteral("DIR")});
     parser.addOption(
@@ -78,13 +97,20 @@ int main(int argc, char** argv) {
         {httpPortName, QStringLiteral("HTTP 检测端口，0 为任意空闲端口"), QStringLiteral("N")});
     parser.addOption(
         {faultsName, QStringLiteral("允许通过 PUT/DELETE /_demo/faults 设置故障脚本")});
+    parser.addOption({accountName,
+                      QStringLiteral("演示账户的套餐状态：expired（已到期）、no-plan（无套餐）、"
+                                     "unlimited（永久有效）"),
+                      QStringLiteral("STATE")});
     parser.process(app);
+    const std::optional<veyra::demo::AccountStyle> style =
+        accountStyleOption(parser.value(accountName));
 
     const std::optional<quint16> httpsPort = portOption(parser, portName);
     const std::optional<quint16> httpPort = portOption(parser, httpPortName);
-    if (!parser.isSet(stateName) || !httpsPort || !httpPort) {
+    if (!parser.isSet(stateName) || !httpsPort || !httpPort || !style) {
         std::fputs(
-            "用法：veyra-demo-server --state DIR [--port N] [--http-port N] [--allow-faults]\n",
+            "用法：veyra-demo-server --state DIR [--port N] [--http-port N] [--allow-faults] "
+            "[--account expired|no-plan|unlimited]\n",
             stderr);
         return 2;
     }
@@ -92,6 +118,7 @@ int main(int argc, char** argv) {
     veyra::demo::DemoBackend backend;
     QObject::connect(&backend, &veyra::demo::DemoBackend::consoleLine, &backend, printLine);
     backend.setFaultEndpointEnabled(parser.isSet(faultsName));
+    backend.setAccountStyle(*style);
     try {
         backend.start(parser.value(stateName), {*httpsPort, *httpPort});
     } catch (const veyra::AppError& error) {

@@ -1,3 +1,4 @@
+#include "backend/shop_catalog.h"
 #include "config/remote_config.h"
 #include "demo_fixture.h"
 #include "panel/subscription/clash_proxy_parser.h"
@@ -226,6 +227,64 @@ TEST_F(DemoBackendTest, APlainSubscriptionCanBeScripted) {
     const HttpResponse response = await(plainClient()->send(request));
     EXPECT_TRUE(headerValue(response.headers, "X-Nimbo-Encrypt").isEmpty());
     EXPECT_TRUE(response.text.startsWith(QStringLiteral("proxies:")));
+}
+
+TEST_F(DemoBackendTest, TheDemoPlanIsOneTheShopSellsAndItsStateCanBePlayedLive) {
+    signIn();
+    const auto user = [this] {
+        const HttpResponse info = await(relayClient()->send(
+            relayRequest("GET", QStringLiteral("/api/v1/getuserinfo?token=") + token())));
+        return info.json["info"]["user"];
+    };
+    const Json stored = user();
+    ASSERT_TRUE(stored.contains("plan_id"));
+    EXPECT_NE(demo::ShopCatalog::findPlan(stored["plan_id"].get<int64_t>()), nullptr);
+    EXPECT_TRUE(stored.contains("class_expire"));
+
+    m_backend->setAccountStyle(demo::AccountStyle::unlimited);
+    EXPECT_FALSE(user().contains("class_expire"));
+    EXPECT_GT(user()["transfer_enable"].get<int64_t>(), 0);
+
+    m_backend->setAccountStyle(demo::AccountStyle::noPlan);
+    const Json noPlan = user();
+    EXPECT_EQ(noPlan["transfer_enable"], 0);
+    EXPECT_EQ(noPlan["class"], 0);
+    EXPECT_FALSE(noPlan.contains("plan_id"));
+
+    m_backend->setAccountStyle(demo::AccountStyle::expired);
+    const Json expired = user();
+    EXPECT_EQ(expired["class"], 0);
+    EXPECT_TRUE(expired.contains("class_expire"));
+    EXPECT_LT(QDateTime::fromString(toQString(expired["class_expire"].get<std::string>()),
+                                    QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+              QDateTime::currentDateTime());
+}
+
+TEST_F(DemoBackendTest, RotatedNodesChangeAtEveryFetch) {
+    const Json data = signIn();
+    m_backend->setFault(QStringLiteral("/sumapi/*"),
+                        DemoFault::fromJson({{"plainSubscription", true}, {"rotateNodes", true}}));
+    HttpRequest request;
+    request.url =
+        QUrl(m_backend->addresses().panelBaseUrl() + QStringLiteral("/sumapi/") +
+             toQString(data["ga_token"].get<std::string>()) + QStringLiteral("/bluebird"));
+    request.responseType = ResponseType::Text;
+    const auto names = [&] {
+        QStringList list;
+        for (const Server& server :
+             ClashProxyParser().parse(await(plainClient()->send(request)).text).servers) {
+            list.append(server.name());
+        }
+        return list;
+    };
+    const QStringList first = names();
+    const QStringList second = names();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.mid(1, 5), second.mid(0, 5)) << "one place further";
+    EXPECT_NE(QSet<QString>(first.cbegin(), first.cend()),
+              QSet<QString>(second.cbegin(), second.cend()))
+        << "a different node is missing";
 }
 
 }  // namespace

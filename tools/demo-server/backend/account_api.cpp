@@ -59,7 +59,21 @@ void AccountApi::addRoutes(PanelRouter& router) {
 }
 
 Json AccountApi::userJson(const DemoAccount& account) const {
-    const PlanLedger::PlanState plan = m_context.ledger.planState(account);
+    PlanLedger::PlanState plan = m_context.ledger.planState(account);
+    switch (m_context.accountStyle) {
+        case AccountStyle::asStored:
+            break;
+        case AccountStyle::expired:
+            plan.planClass = 0;
+            plan.expiresAt = DemoStore::now() - 86400;
+            break;
+        case AccountStyle::noPlan:
+            plan = PlanLedger::PlanState{};
+            break;
+        case AccountStyle::unlimited:
+            plan.expiresAt.reset();
+            break;
+    }
     Json user = {{"id", account.id},
                  {"email", account.email},
                  {"user_name", account.email.substr(0, account.email.find('@'))},
@@ -67,6 +81,9 @@ Json AccountApi::userJson(const DemoAccount& account) const {
                  {"class", plan.planClass}};
     if (!plan.className.isEmpty()) {
         user["class_name"] = toStdString(plan.className);
+    }
+    if (plan.planId) {
+        user["plan_id"] = *plan.planId;
     }
     if (plan.expiresAt) {
         user["class_expire"] = toStdString(localDateTimeText(*plan.expiresAt));

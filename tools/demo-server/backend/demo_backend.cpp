@@ -91,7 +91,7 @@ void DemoBackend::start(const QString& stateDir, DemoPorts ports) {
     m_context = std::make_unique<PanelContext>(
         PanelContext{*m_store, *m_ledger, *m_desk, m_addresses.panelBaseUrl(),
                      QStringLiteral("https://") + m_addresses.subscribeDomain(),
-                     [this](const QString& line) { Q_EMIT consoleLine(line); }});
+                     [this](const QString& line) { Q_EMIT consoleLine(line); }, m_accountStyle});
     m_router = std::make_unique<PanelRouter>();
     m_accountApi = std::make_unique<AccountApi>(*m_context);
     m_commerceApi = std::make_unique<CommerceApi>(*m_context);
@@ -140,6 +140,13 @@ void DemoBackend::setFault(const QString& pathPattern, DemoFault fault) {
 
 void DemoBackend::clearFaults() {
     m_faults.clear();
+}
+
+void DemoBackend::setAccountStyle(AccountStyle style) {
+    m_accountStyle = style;
+    if (m_context) {
+        m_context->accountStyle = style;
+    }
 }
 
 void DemoBackend::setFaultEndpointEnabled(bool enabled) {

@@ -2,6 +2,7 @@
 
 #include "backend/demo_configuration.h"
 #include "backend/fault_script.h"
+#include "backend/panel_context.h"
 #include "backend/state_files.h"
 #include "core/json.h"
 
@@ -72,6 +73,8 @@ public:
     void clearFaults();
     // Lets "/_demo/faults" take fault scripts over HTTPS (off unless asked for).
     void setFaultEndpointEnabled(bool enabled);
+    // How the panel reports the accounts' plans from now on.
+    void setAccountStyle(AccountStyle style);
 
 Q_SIGNALS:
     // What the panel would e-mail (registration codes, reset links), one line each.
@@ -85,6 +88,7 @@ private:
     Json m_overrides;
     FaultScript m_faults;
     bool m_faultEndpoint = false;
+    AccountStyle m_accountStyle = AccountStyle::asStored;
 
     std::unique_ptr<DemoStore> m_store;
     std::unique_ptr<PlanLedger> m_ledger;

@@ -237,6 +237,9 @@ ScriptedResponse DemoDispatcher::subscription(const QString& token,
     }
     const PlanLedger::PlanState plan = m_parts.ledger.planState(*account);
     QString document = plan.planClass > 0 ? m_parts.feed.yaml() : SubscriptionFeed::emptyYaml();
+    if (plan.planClass > 0 && fault && fault->rotateNodes) {
+        document = m_parts.feed.rotatedYaml(++m_nodeRotations);
+    }
     if (fault && fault->body == DemoFault::Body::WrongType) {
         document = QStringLiteral("proxies: 类型错误\n");
     }

@@ -54,6 +54,7 @@ private:
     Parts m_parts;
     RelayCodec m_relay;
     bool m_faultEndpoint = false;
+    int m_nodeRotations = 0;
 };
 
 }  // namespace veyra::demo

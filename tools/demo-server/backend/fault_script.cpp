@@ -58,6 +58,8 @@ DemoFault DemoFault::fromJson(const Json& json) {
             fault.encryptedError = flag(key, value);
         } else if (key == "plainSubscription") {
             fault.plainSubscription = flag(key, value);
+        } else if (key == "rotateNodes") {
+            fault.rotateNodes = flag(key, value);
         } else if (key == "relayEncryption") {
             fault.relayEncryption = flag(key, value);
         } else if (key == "responseToken") {

@@ -27,7 +27,10 @@ struct DemoFault {
     std::optional<Json> replacement;  // answer this JSON instead (status 200 unless given)
     // A relayed answer: status (500 unless given) with a sealed refusal envelope.
     bool encryptedError = false;
-    bool plainSubscription = false;   // the subscription in the clear, without its marker
+    bool plainSubscription = false;  // the subscription in the clear, without its marker
+    // The node list changes at every fetch: rotated one place further each time, and without
+    // the last node of the rotated list (so a different node is missing each time).
+    bool rotateNodes = false;
     bool relayEncryption = true;      // seal relayed answers and mark them "X-Response: 1"
     bool relayResponseToken = false;  // seal under a fresh IV sent in "X-Response-Token"
     // Answer this many bytes of filler text (lines of "x") instead, status 200 unless given, in
@@ -38,9 +41,9 @@ struct DemoFault {
 
     // The JSON form used by the admin endpoint: {"status": 500, "delayMs": 100, "hang": true,
     // "drop": true, "body": "malformed" | "wrongType", "json": {...}, "encryptedError": true,
-    // "plainSubscription": true, "relayEncryption": false, "responseToken": true,
-    // "bodyBytes": 1048577, "host": "localhost:1234", "times": 1}. Throws AppError on an unknown
-    // key or a wrong type.
+    // "plainSubscription": true, "rotateNodes": true, "relayEncryption": false, "responseToken":
+    // true, "bodyBytes": 1048577, "host": "localhost:1234", "times": 1}. Throws AppError on an
+    // unknown key or a wrong type.
     static DemoFault fromJson(const Json& json);
 };
 

@@ -1,5 +1,7 @@
 #include "backend/plan_ledger.h"
 
+#include "backend/shop_catalog.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -140,6 +142,9 @@ PlanLedger::PlanState PlanLedger::planState(const DemoAccount& account) const {
         state.expiresAt = purchase.expiresAt;
         state.transferEnable += purchase.planTraffic;
         state.deviceLimit = purchase.deviceLimit;
+        if (const auto entry = ShopCatalog::findItem(purchase.itemId)) {
+            state.planId = entry->plan->id();
+        }
     }
     return state;
 }

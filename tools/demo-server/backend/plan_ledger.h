@@ -38,6 +38,7 @@ public:
         std::optional<int64_t> expiresAt;
         int64_t transferEnable = 0;
         int64_t deviceLimit = 1;
+        std::optional<int64_t> planId;  // the shop's plan of the purchase in use
     };
     PlanState planState(const DemoAccount& account) const;
 

@@ -136,6 +136,15 @@ QString SubscriptionFeed::yaml() const {
     return toYaml(Json{{"proxies", m_proxies}});
 }
 
+QString SubscriptionFeed::rotatedYaml(int shift) const {
+    Json rotated = Json::array();
+    const int count = static_cast<int>(m_proxies.size());
+    for (int i = 0; i + 1 < count; ++i) {
+        rotated.push_back(m_proxies[static_cast<size_t>((i + shift) % count)]);
+    }
+    return toYaml(Json{{"proxies", rotated}});
+}
+
 QString SubscriptionFeed::emptyYaml() {
     return QStringLiteral("proxies: []\n");
 }

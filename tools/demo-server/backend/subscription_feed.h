@@ -19,6 +19,8 @@ public:
     const Json& proxies() const { return m_proxies; }
     // The YAML document: {"proxies": proxies()} in block style.
     QString yaml() const;
+    // The same document with the list rotated by `shift` places and its last node left out.
+    QString rotatedYaml(int shift) const;
     // The document of an account without a plan in force.
     static QString emptyYaml();
     // Block-style YAML of a JSON value (strings double-quoted).
