@@ -116,6 +116,7 @@ NoticeDialog::NoticeDialog(QWidget* anchor, const Notice& notice)
     m_closeButton->setIcon(Icons::icon(QStringLiteral("close"), s.onSurfaceVariant));
     m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setToolTip(QStringLiteral("关闭"));
+    m_closeButton->setAccessibleName(QStringLiteral("关闭"));
     m_closeButton->setAutoRaise(true);
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_header->setStyleSheet(QStringLiteral("background: transparent;"));

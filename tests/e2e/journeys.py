@@ -1,0 +1,206 @@
+#!/usr/bin/python3
+"""End-to-end journeys: the real veyra against the demo backend and the engine stand-in, driven
+through the accessibility bus. Run by run-journeys (which sets up Xvfb, D-Bus, the AT-SPI bus
+and a keyring); arguments: the build's bin directory and a directory for screenshots."""
+
+import glob
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from atspi_driver import JourneyFailure, Veyra, screenshot
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MIXED_PORT = 10808
+
+
+class World:
+    """The demo backend, the stand-in tools and a private home for veyra."""
+
+    def __init__(self, bin_dir, out_dir):
+        self.bin_dir = bin_dir
+        self.out_dir = out_dir
+        self.root = tempfile.mkdtemp(prefix="veyra-e2e-")
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(self.home)
+        self.gsettings_record = os.path.join(self.root, "gsettings.record")
+        self.engine_args = os.path.join(self.root, "engine-args.jsonl")
+        self._place_engine()
+        self._start_demo()
+
+    def _place_engine(self):
+        # The app runs the engine beside itself; the demo's engine is the stand-in.
+        engine = os.path.join(self.bin_dir, "sing-box")
+        standin = os.path.join(os.path.dirname(self.bin_dir), "tools", "engine-standin", "bin", "sing-box")
+        if not os.path.exists(engine) or os.path.islink(engine):
+            if os.path.lexists(engine):
+                os.remove(engine)
+            os.symlink(standin, engine)
+
+    def _start_demo(self):
+        state = os.path.join(self.root, "demo")
+        self.demo_log = os.path.join(self.root, "demo.log")
+        self.demo = subprocess.Popen(
+            [os.path.join(self.bin_dir, "veyra-demo-server"), "--state", state, "--allow-faults"],
+            stdout=open(self.demo_log, "wb"), stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 60
+        text = ""
+        while "\noverrides " not in text:
+            if self.demo.poll() is not None or time.monotonic() > deadline:
+                raise JourneyFailure("the demo backend did not start:\n" + text)
+            time.sleep(0.2)
+            text = open(self.demo_log, encoding="utf-8", errors="replace").read()
+        account = re.search(r"演示账户：(\S+)\s+密码：(\S+)", text)
+        self.email, self.password = account.group(1), account.group(2)
+        self.overrides = os.path.join(state, "overrides.json")
+        self.ca = os.path.join(state, "ca.pem")
+        self.https_port = int(re.search(r"面板：https://[^:]+:(\d+)", text).group(1))
+
+    def env(self):
+        env = dict(os.environ)
+        env.update({
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "VEYRA_DEV_OVERRIDES": self.overrides,
+            "VEYRA_E2E_GSETTINGS_RECORD": self.gsettings_record,
+            "VEYRA_STANDIN_ARGS_LOG": self.engine_args,
+            "VEYRA_STANDIN_FAULT": "traffic=180000:2400000",
+            "PATH": os.path.join(HERE, "stand-ins") + ":" + os.environ.get("PATH", ""),
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_QPA_PLATFORM": "xcb",
+            "XDG_CURRENT_DESKTOP": "GNOME",
+        })
+        return env
+
+    def start_veyra(self, name):
+        return Veyra(os.path.join(self.bin_dir, "veyra"), self.env(),
+                     os.path.join(self.root, "veyra-%s.log" % name))
+
+    def shot(self, name):
+        screenshot(os.path.join(self.out_dir, name + ".png"))
+
+    # What the recording gsettings was told last, per "schema key".
+    def proxy_settings(self):
+        path = self.gsettings_record + ".store.json"
+        if not os.path.exists(path):
+            return {}
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+
+    def proxy_mode(self):
+        return self.proxy_settings().get("org.gnome.system.proxy mode", "'none'")
+
+    def wait_proxy_mode(self, mode, limit=20.0):
+        Veyra.wait_for(lambda: self.proxy_mode() == mode, "the system proxy mode %s" % mode, limit)
+
+    def engine_runs(self):
+        if not os.path.exists(self.engine_args):
+            return []
+        with open(self.engine_args, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def engine_alive(self):
+        alive = []
+        for run in self.engine_runs():
+            try:
+                os.kill(run["pid"], 0)
+                alive.append(run["pid"])
+            except ProcessLookupError:
+                pass
+        return alive
+
+    def engine_document(self):
+        """The document of the newest engine start, read while it runs."""
+        runs = self.engine_runs()
+        if not runs:
+            return None
+        args = runs[-1]["args"]
+        path = args[args.index("-c") + 1]
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+
+    def crash_journals(self):
+        return glob.glob(os.path.join(self.home, "**", "system_proxy_journal.json"), recursive=True)
+
+    def request_through_proxy(self):
+        """The demo's address echo, fetched through the engine's mixed port."""
+        result = subprocess.run(
+            ["curl", "-sS", "--max-time", "10", "--proxy", "http://127.0.0.1:%d" % MIXED_PORT,
+             "--cacert", self.ca, "https://127.0.0.1:%d/ip?format=json" % self.https_port],
+            capture_output=True, text=True)
+        return result.returncode, result.stdout + result.stderr
+
+    def close(self):
+        if self.demo.poll() is None:
+            self.demo.send_signal(signal.SIGTERM)
+            self.demo.wait(timeout=10)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def sign_in(world, app):
+    app.type_into("邮箱地址", world.email)
+    app.type_into("密码", world.password)
+    app.press("登录")
+
+
+JOURNEYS = []
+
+
+def journey(function):
+    JOURNEYS.append(function)
+    return function
+
+
+@journey
+def signing_in_shows_the_plan_and_traffic(world, app):
+    sign_in(world, app)
+    # The panel's announcement greets every start once.
+    app.press("我知道了")
+    app.absent("我知道了")
+    app.find(name="主页", role="push button")
+    app.find(contains="标准套餐")
+    app.find(contains="流量使用")
+    world.shot("e2e_1_home")
+
+
+def main():
+    bin_dir, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    os.makedirs(out_dir, exist_ok=True)
+    world = World(bin_dir, out_dir)
+    failures = 0
+    app = None
+    try:
+        app = world.start_veyra("journeys")
+        for run in JOURNEYS:
+            print("[e2e] %s" % run.__name__, flush=True)
+            try:
+                run(world, app)
+                print("[e2e]   passed", flush=True)
+            except Exception:
+                failures += 1
+                traceback.print_exc()
+                world.shot("e2e_failed_" + run.__name__)
+                try:
+                    print(app.dump()[:6000])
+                except Exception:
+                    pass
+                break  # the journeys build on each other
+    finally:
+        if app is not None and app.process.poll() is None:
+            app.terminate()
+        world.close()
+    print("[e2e] %d journeys, %d failed" % (len(JOURNEYS), failures), flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
