@@ -7,6 +7,7 @@
 #include "pages/shell/quit_choice_dialog.h"
 #include "pages/shell/tab_placeholder_page.h"
 #include "shell_ui_fixture.h"
+#include "support/accessibility.h"
 #include "support/eventually.h"
 
 namespace veyra::shell_ui_test {
@@ -66,6 +67,15 @@ TEST_F(ShellUiTest, SelectionHighlightAnimatesWithoutBlocking) {
     ASSERT_TRUE(eventually([&] { return !pill->isAnimating(); }));
     EXPECT_DOUBLE_EQ(pill->highlightProgress(), 1.0);
     EXPECT_DOUBLE_EQ(m_shell->navBar()->pills()[0]->highlightProgress(), 0.0);
+}
+
+TEST_F(ShellUiTest, EveryControlOfEveryTabSaysWhatItDoes) {
+    tunnel().become(TunnelStatus::error, QStringLiteral("连接失败"));
+    for (int index = 0; index < MainShell::kTabCount; ++index) {
+        SCOPED_TRACE(index);
+        m_shell->setCurrentIndex(index);
+        EXPECT_EQ(unnamedControls(m_shell), "");
+    }
 }
 
 TEST_F(ShellUiTest, ClosingAsksAndRunningInBackgroundHidesTheWindow) {
