@@ -1,7 +1,6 @@
 #include "idle_session.h"
 
 #include "auth/auth_store.h"
-#include "backend/demo_backend.h"
 #include "config/remote_config.h"
 #include "core/error.h"
 #include "pages/root/default_router_pages.h"
@@ -68,10 +67,11 @@ void IdleSession::startBackend() {
     if (!m_root.isValid()) {
         throw AppError(QStringLiteral("cannot create a temporary directory"));
     }
-    m_backend = std::make_unique<demo::DemoBackend>();
-    m_backend->start(m_root.filePath(QStringLiteral("backend")));
+    m_demo.start(m_root.filePath(QStringLiteral("backend")));
+    // About 1.8 MB/s down and 140 KB/s up, rising and falling: the chart and rates keep changing.
+    qputenv("VEYRA_STANDIN_FAULT", "traffic=180000:2400000");
     BuildSettings settings = BuildSettings::compiled();
-    const QString error = settings.applyOverridesFile(m_backend->overridesFile());
+    const QString error = settings.applyOverridesFile(m_demo.overridesFile());
     if (!error.isEmpty()) {
         throw AppError(QStringLiteral("the demo settings do not apply: ") + error);
     }
@@ -93,7 +93,7 @@ void IdleSession::buildContainer() {
         throw AppError(QStringLiteral("cannot place the engine stand-in"));
     }
     TunnelServiceOptions options;
-    options.extraCaCertificates = QList<QSslCertificate>{m_backend->caCertificate()};
+    options.extraCaCertificates = QList<QSslCertificate>{m_demo.caCertificate()};
     options.executableDir = engineDir;
     options.dataDir = m_root.filePath(QStringLiteral("data"));
     const QString journalDir = m_root.filePath(QStringLiteral("journal"));
@@ -110,9 +110,9 @@ void IdleSession::buildContainer() {
     auto remoteConfig = std::make_shared<RemoteConfig>(
         RemoteConfig::Options::fromBuildSettings(BuildSettings::current()));
     auto authStore = std::make_shared<AuthStore>(m_memory.secureStore, m_memory.preferences);
-    auto adapter = std::make_shared<VexlAdapter>(
-        authStore, QStringLiteral("https://") + m_backend->addresses().relayDomain(), remoteConfig,
-        QList<QSslCertificate>{m_backend->caCertificate()});
+    auto adapter =
+        std::make_shared<VexlAdapter>(authStore, QStringLiteral("https://") + m_demo.relayDomain(),
+                                      remoteConfig, QList<QSslCertificate>{m_demo.caCertificate()});
     m_container =
         std::make_unique<AppContainer>(remoteConfig, authStore, adapter, m_memory.preferences,
                                        false, m_memory.platform, std::move(tunnel));
@@ -121,7 +121,7 @@ void IdleSession::buildContainer() {
 QCoro::Task<> IdleSession::signIn() {
     AuthNotifier& auth = m_container->authNotifierProvider();
     co_await auth.future();
-    co_await auth.login(m_backend->demoEmail(), m_backend->demoPassword());
+    co_await auth.login(m_demo.email(), m_demo.password());
     const std::optional<AuthState>& state = auth.value();
     if (!state || !state->isLoggedIn) {
         throw AppError(QStringLiteral("the demo account did not sign in"));
@@ -144,21 +144,14 @@ QCoro::Task<> IdleSession::connectTunnel() {
         co_await QCoro::sleepFor(500ms);
     }
     const QList<Server> nodes = co_await m_container->serversProvider().future();
-    std::optional<Server> chosen;
-    for (const Server& node : nodes) {
-        if (m_backend->acceptingNodePorts().contains(quint16(node.port()))) {
-            chosen = node;
-            break;
-        }
+    if (nodes.isEmpty()) {
+        throw AppError(QStringLiteral("the demo subscription has no node"));
     }
-    if (!chosen) {
-        throw AppError(QStringLiteral("the demo subscription has no reachable node"));
-    }
-    m_container->selectedServerProvider().set(chosen);
     const std::optional<AuthState>& state = m_container->authNotifierProvider().value();
     const QString uuid = state && state->user ? state->user->uuid() : QString();
     TunnelServiceBase& tunnel = m_container->tunnelServiceProvider();
-    co_await tunnel.connect(*chosen, {}, {}, {}, false, ProxyMode::rules, false, uuid);
+    // The engine picks the first node that answers, as a user's automatic choice does.
+    co_await tunnel.connectAutoSelect(nodes, {}, {}, {}, false, ProxyMode::rules, false, uuid);
     const auto connectWaitEnds = std::chrono::steady_clock::now() + kConnectWait;
     while (tunnel.status() != TunnelStatus::connected) {
         if (tunnel.status() == TunnelStatus::error ||

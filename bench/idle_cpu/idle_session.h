@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/build_settings.h"
+#include "demo_server_process.h"
 #include "platform/memory/memory_platform.h"
 
 #include <QCoroTask>
@@ -14,16 +15,14 @@ namespace veyra {
 class AppContainer;
 class AuthStore;
 class TunnelServiceBase;
-namespace demo {
-class DemoBackend;
-}
 }  // namespace veyra
 
 namespace veyra::bench {
 
-// The app as a signed-in user leaves it: the demo backend in this process, the demo account
+// The app as a signed-in user leaves it: the demo backend in a child process, the demo account
 // signed in, the real interface in a shown window and the tunnel connected to a demo node
-// through the engine stand-in. The system proxy is left alone.
+// through the engine stand-in, which reports a steady flow of synthetic traffic so that the
+// speed chart moves. The system proxy is left alone.
 class IdleSession {
 public:
     IdleSession();
@@ -49,7 +48,7 @@ private:
 
     QTemporaryDir m_root;
     BuildSettings m_savedSettings = BuildSettings::current();
-    std::unique_ptr<demo::DemoBackend> m_backend;
+    DemoServerProcess m_demo;
     MemoryPlatform m_memory = makeMemoryPlatform();
     // The container outlives the window: the interface reads it until it goes.
     std::unique_ptr<AppContainer> m_container;

@@ -1,19 +1,27 @@
 // Idle CPU of the signed-in app with the tunnel connected: measured over a stretch with the
-// window shown and another with it hidden (as when it runs on in the tray), side by side.
+// window shown (the home screen, its speed chart and connection clock running) and another with
+// it hidden (as when it runs on in the tray), side by side. Then its resident memory with the home
+// screen shown and connected, beside that of the start benchmark's floor program (a minimal
+// window with Chinese text and one HTTPS request) measured in the same run.
 //
-//     veyra-bench-idle-cpu [--seconds N]
+//     veyra-bench-idle-cpu [--seconds N] [--floor-runs N]
 //
 // Run it under a display server (xvfb-run -a with QT_QPA_PLATFORM=xcb) for figures that include
 // real painting; without a display it uses the offscreen platform.
 
 #include "cpu_meter.h"
 #include "idle_session.h"
+#include "isolated_environment.h"
+#include "program_probe.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoroTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -23,7 +31,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // The share of one core the app may use while idle with its window shown.
-constexpr double kShownLimitPercent = 2.0;
+constexpr double kShownLimitPercent = 0.5;
+// Resident memory with the home screen shown and connected, against the floor program's.
+constexpr double kMemoryLimitRatio = 1.35;
 // Lets the work that follows a connection (traffic reader, address look-up) and a window change
 // get going before a measurement starts.
 constexpr auto kSettleAfterConnect = 4s;
@@ -48,12 +58,43 @@ QCoro::Task<Phase> measure(std::chrono::seconds length) {
     co_return phase;
 }
 
+qint64 ownResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').constFirst().toLongLong();
+        }
+    }
+    return 0;
+}
+
+// The median resident memory of the floor program over a few runs, on this process's platform.
+double floorResidentMb(int runs) {
+    QTemporaryDir root;
+    QTemporaryDir runtimeRoot;
+    veyra::bench::ProbeSettings settings;
+    settings.environment = veyra::bench::isolatedEnvironment(root.path(), runtimeRoot.path(),
+                                                             QGuiApplication::platformName());
+    QList<double> figures;
+    for (int run = 0; run < runs; ++run) {
+        const veyra::bench::ProbeResult result = veyra::bench::probeProgram(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/veyra-bench-minimal-window"),
+            settings, {QStringLiteral("--text-and-https")});
+        figures.append(double(result.residentKb) / 1024.0);
+    }
+    std::sort(figures.begin(), figures.end());
+    return figures.at(figures.size() / 2);
+}
+
 void printPhase(const char* name, const Phase& phase) {
     std::printf("  %-14s %9.3f s %9.1f s %10.2f %%\n", name, phase.cpuSeconds, phase.wallSeconds,
                 phase.sharePercent);
 }
 
-QCoro::Task<> run(veyra::bench::IdleSession& session, std::chrono::seconds length) {
+QCoro::Task<> run(veyra::bench::IdleSession& session, std::chrono::seconds length, int floorRuns) {
     int exitCode = 1;
     try {
         co_await session.start();
@@ -67,6 +108,7 @@ QCoro::Task<> run(veyra::bench::IdleSession& session, std::chrono::seconds lengt
         std::fflush(stdout);
         co_await QCoro::sleepFor(kSettleAfterConnect);
         const Phase shown = co_await measure(length);
+        const double residentMb = double(ownResidentKb()) / 1024.0;
         session.hideWindow();
         co_await QCoro::sleepFor(kSettleAfterWindowChange);
         const Phase hidden = co_await measure(length);
@@ -76,9 +118,18 @@ QCoro::Task<> run(veyra::bench::IdleSession& session, std::chrono::seconds lengt
         printPhase("window shown", shown);
         printPhase("window hidden", hidden);
         const bool underLimit = shown.sharePercent < kShownLimitPercent;
-        std::printf("shown under %.0f %%: %s\n", kShownLimitPercent, underLimit ? "yes" : "no");
-        std::printf("%s\n", underLimit ? "PASS" : "FAIL");
-        exitCode = underLimit ? 0 : 1;
+        std::printf("shown under %.1f %%: %s\n", kShownLimitPercent, underLimit ? "yes" : "no");
+
+        co_await session.stop();
+        const double floorMb = floorResidentMb(floorRuns);
+        const double ratio = residentMb / floorMb;
+        const bool memoryUnderLimit = ratio <= kMemoryLimitRatio;
+        std::printf("  %-40s %8.1f MB\n", "home shown and connected (this process)", residentMb);
+        std::printf("  %-40s %8.1f MB\n", "floor: minimal + text + https (median)", floorMb);
+        std::printf("memory %.2fx the floor, at most %.2fx: %s\n", ratio, kMemoryLimitRatio,
+                    memoryUnderLimit ? "yes" : "no");
+        std::printf("%s\n", underLimit && memoryUnderLimit ? "PASS" : "FAIL");
+        exitCode = underLimit && memoryUnderLimit ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "veyra-bench-idle-cpu: %s\n", error.what());
     }
@@ -106,7 +157,12 @@ int main(int argc, char* argv[]) {
     QCommandLineOption secondsOption(QStringLiteral("seconds"),
                                      QStringLiteral("Length of each phase (default 30)."),
                                      QStringLiteral("N"), QStringLiteral("30"));
+    QCommandLineOption floorRunsOption(
+        QStringLiteral("floor-runs"),
+        QStringLiteral("Runs of the floor program for its memory figure (default 3)."),
+        QStringLiteral("N"), QStringLiteral("3"));
     parser.addOption(secondsOption);
+    parser.addOption(floorRunsOption);
     parser.process(app);
     bool valid = false;
     const int seconds = parser.value(secondsOption).toInt(&valid);
@@ -116,6 +172,7 @@ int main(int argc, char* argv[]) {
     }
 
     veyra::bench::IdleSession session;
-    auto task = run(session, std::chrono::seconds(seconds));
+    const int floorRuns = std::max(1, parser.value(floorRunsOption).toInt());
+    auto task = run(session, std::chrono::seconds(seconds), floorRuns);
     return QApplication::exec();
 }
