@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -49,6 +51,11 @@ TEST_F(HomeUiTest, RendersEveryConnectionStateInBothLooks) {
 
     shoot(ThemeMode::light, QStringLiteral("home_disconnected_light.png"));
     shoot(ThemeMode::dark, QStringLiteral("home_disconnected_dark.png"));
+    // The plan, traffic and check-in cards lie below the fold.
+    QScrollBar* scroll = home->scrollArea()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    shoot(ThemeMode::light, QStringLiteral("home_plan_light.png"));
+    scroll->setValue(0);
 
     tunnel().become(TunnelStatus::connecting);
     tunnel().setProgress(QStringLiteral("正在启动 sing-box…"));
