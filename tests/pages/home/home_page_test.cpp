@@ -1,4 +1,4 @@
-#include <QAccessible>
+#include <QLabel>
 #include <QScrollArea>
 
 #include "components/button.h"
@@ -237,6 +237,45 @@ TEST_F(HomeUiTest, BellAndBannerSlotsStayEmptyUntilFilled) {
     EXPECT_TRUE(bell->isVisible());
     EXPECT_GE(home->tunnelCard()->y(), cardTop + 40);
     EXPECT_GT(bell->mapTo(home, QPoint()).x(), home->refreshButton()->mapTo(home, QPoint()).x());
+}
+
+}  // namespace
+}  // namespace veyra::home_test
+
+namespace veyra::home_test {
+namespace {
+
+TEST_F(HomeUiTest, PanelTextIsShownAsPlainText) {
+    SubscribeCard card(*m_container);
+    card.resize(600, 160);
+    const QString name = QStringLiteral("<b>年付</b><img src=x>");
+    card.setPlan(name, std::nullopt, 5);
+    auto* title = card.findChild<QLabel*>(QStringLiteral("planTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(card.title(), name);
+    EXPECT_TRUE(title->text().startsWith(QStringLiteral("<b>")));
+    EXPECT_EQ(card.resetBadge(), QStringLiteral("每月5日重置"));
+    EXPECT_EQ(card.expiryLine(), QStringLiteral("永久有效"));
+
+    card.setPlan(std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(card.title(), QStringLiteral("当前套餐"));
+    EXPECT_EQ(card.resetBadge(), QString());
+}
+
+TEST_F(HomeUiTest, TheNodeBarSitsUnderTheSpeeds) {
+    HomePage* home = showHome();
+    ASSERT_TRUE(waitForContent(home));
+    TunnelCard* card = home->tunnelCard();
+    const int bareHeight = card->height();
+    auto* bar = new QWidget;
+    bar->setFixedHeight(56);
+    card->setNodeBar(bar);
+    QTest::qWait(50);
+    EXPECT_EQ(card->nodeBar(), bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->y(), card->speedCard()->geometry().bottom() + 1 + 16);
+    EXPECT_EQ(card->height(), bareHeight + 16 + 56);
 }
 
 }  // namespace

@@ -25,6 +25,19 @@ TEST(SpeedChartGeometry, OneSampleDrawsNothingAndZerosDrawOnlyTheBaseline) {
     EXPECT_DOUBLE_EQ(zeros.baselineY, 0.92 * 62);
 }
 
+TEST(SpeedChartGeometry, OnlyAChangedPictureCountsAsAChange) {
+    const QList<SpeedSample> zeros2 = {{0, 0}, {0, 0}};
+    const QList<SpeedSample> zeros3 = {{0, 0}, {0, 0}, {0, 0}};
+    const QList<SpeedSample> moving = {{0, 0}, {10, 0}, {0, 0}};
+    EXPECT_TRUE(drawsAlike(zeros2, zeros3));
+    EXPECT_TRUE(drawsAlike({}, {{7, 7}}));
+    EXPECT_FALSE(drawsAlike({{7, 7}}, zeros2));
+    EXPECT_FALSE(drawsAlike(zeros3, moving));
+    EXPECT_TRUE(drawsAlike(moving, moving));
+    // The same values one step on scroll the curve.
+    EXPECT_FALSE(drawsAlike(moving, {{10, 0}, {0, 0}, {0, 0}}));
+}
+
 TEST(SpeedChartGeometry, SamplesSpreadOverTheWidthWithTheLargestAtTwelvePercent) {
     const QSizeF size(400, 100);
     SpeedSamples buffer;
@@ -70,6 +83,8 @@ TEST(ConnectionClock, CountsFromTheConnectionAndNeverBelowZero) {
     clock.start(connectedAt, connectedAt.addSecs(90), 10'000);
     EXPECT_EQ(clock.elapsedSeconds(10'000), 90);
     EXPECT_EQ(clock.elapsedSeconds(15'500), 95);
+    EXPECT_EQ(clock.msUntilNextSecond(15'500), 500);
+    EXPECT_EQ(clock.msUntilNextSecond(16'000), 1000);
     // Starting again while running keeps the first reading.
     clock.start(connectedAt, connectedAt.addSecs(-3600), 15'500);
     EXPECT_EQ(clock.elapsedSeconds(16'000), 96);

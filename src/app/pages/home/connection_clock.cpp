@@ -29,6 +29,14 @@ qint64 ConnectionClock::elapsedSeconds(qint64 monotonicMs) const {
     return (m_initialMs + std::max<qint64>(0, monotonicMs - *m_startMonotonicMs)) / 1000;
 }
 
+int ConnectionClock::msUntilNextSecond(qint64 monotonicMs) const {
+    if (!m_startMonotonicMs) {
+        return 1000;
+    }
+    const qint64 elapsedMs = m_initialMs + std::max<qint64>(0, monotonicMs - *m_startMonotonicMs);
+    return static_cast<int>(1000 - elapsedMs % 1000);
+}
+
 qint64 ConnectionClock::monotonicNowMs() {
     static QElapsedTimer timer = [] {
         QElapsedTimer started;

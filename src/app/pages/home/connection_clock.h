@@ -21,6 +21,8 @@ public:
     bool isRunning() const { return m_startMonotonicMs.has_value(); }
     // Whole seconds at the monotonic moment given; zero while stopped.
     qint64 elapsedSeconds(qint64 monotonicMs) const;
+    // How long until the shown second changes, so a tick never lands just short of it.
+    int msUntilNextSecond(qint64 monotonicMs) const;
 
     // The process's monotonic clock in milliseconds.
     static qint64 monotonicNowMs();

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include "components/icons.h"
 #include "components/theme.h"
@@ -11,10 +12,27 @@ namespace veyra {
 namespace {
 constexpr int kTabHeight = 40;
 constexpr int kIconSize = 18;
+constexpr int kLiftMs = 200;
+
+QColor blend(const QColor& a, const QColor& b, qreal t) {
+    return QColor::fromRgbF(
+        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+QColor withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
 }  // namespace
 
 ModeTab::ModeTab(const QString& label, const QString& iconName, QWidget* parent)
-    : QAbstractButton(parent), m_iconName(iconName) {
+    : QAbstractButton(parent), m_iconName(iconName), m_lift(new QVariantAnimation(this)) {
+    m_lift->setDuration(kLiftMs);
+    m_lift->setEasingCurve(QEasingCurve::InOutCubic);
+    m_lift->setStartValue(0.0);
+    m_lift->setEndValue(0.0);
+    connect(m_lift, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     setText(label);
     setAccessibleName(label);
     setCheckable(false);
@@ -29,6 +47,13 @@ void ModeTab::setSelected(bool selected) {
     }
     m_selected = selected;
     setAccessibleDescription(selected ? QStringLiteral("已选中") : QString());
+    const qreal from = m_lift->currentValue().toReal();
+    m_lift->stop();
+    m_lift->setStartValue(from);
+    m_lift->setEndValue(selected ? 1.0 : 0.0);
+    // Before the first show there is nothing to animate.
+    m_lift->setDuration(isVisible() ? kLiftMs : 0);
+    m_lift->start();
     update();
 }
 
@@ -41,11 +66,12 @@ void ModeTab::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (m_selected) {
+    const qreal lift = m_lift->currentValue().toReal();
+    if (lift > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, s.dark ? 60 : 18));
+        painter.setBrush(withAlpha(QColor(0, 0, 0, s.dark ? 60 : 18), lift));
         painter.drawRoundedRect(area.translated(0, 1), 12, 12);
-        painter.setBrush(s.surfaceContainerLowest);
+        painter.setBrush(withAlpha(s.surfaceContainerLowest, lift));
         painter.drawRoundedRect(area, 12, 12);
     }
     if (hasFocus()) {
@@ -53,7 +79,7 @@ void ModeTab::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(s.primary, 1.5, Qt::DotLine));
         painter.drawRoundedRect(area, 12, 12);
     }
-    const QColor color = m_selected ? s.primary : s.onSurfaceVariant;
+    const QColor color = blend(s.onSurfaceVariant, s.primary, lift);
     const QFont font = Theme::font(14, m_selected ? QFont::DemiBold : QFont::Normal);
     const int textWidth = QFontMetrics(font).horizontalAdvance(text());
     const int total = kIconSize + 6 + textWidth;

@@ -5,6 +5,8 @@
 
 #include "providers/app_enums.h"
 
+class QVariantAnimation;
+
 namespace veyra {
 
 // One half of the mode switch: an icon and a label, raised and in the primary colour when it is
@@ -24,6 +26,8 @@ protected:
 private:
     QString m_iconName;
     bool m_selected = false;
+    // 0 unselected, 1 selected; moves over 200 ms when the selection changes.
+    QVariantAnimation* m_lift;
 };
 
 // "智能分流" and "全局代理" side by side. The direct mode has no tab, so with it neither is

@@ -38,11 +38,11 @@ SpeedChart::SpeedChart(QWidget* parent) : QWidget(parent) {
 }
 
 void SpeedChart::setSamples(const QList<SpeedSample>& samples) {
-    if (samples == m_samples) {
-        return;
-    }
+    const bool alike = drawsAlike(samples, m_samples);
     m_samples = samples;
-    update();
+    if (!alike) {
+        update();
+    }
 }
 
 void SpeedChart::paintEvent(QPaintEvent*) {

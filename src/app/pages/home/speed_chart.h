@@ -20,7 +20,7 @@ public:
 
     explicit SpeedChart(QWidget* parent = nullptr);
 
-    // Repaints only when the samples differ from those drawn last.
+    // Repaints only when the picture changes.
     void setSamples(const QList<SpeedSample>& samples);
     const QList<SpeedSample>& samples() const { return m_samples; }
 

@@ -37,6 +37,17 @@ SmoothedSeries smoothSeries(const QList<QPointF>& points) {
     return series;
 }
 
+bool drawsAlike(const QList<SpeedSample>& a, const QList<SpeedSample>& b) {
+    if (a == b) {
+        return true;
+    }
+    const auto kind = [](const QList<SpeedSample>& samples) {
+        return speedChartGeometry(samples, QSizeF(1, 1)).kind;
+    };
+    const SpeedChartGeometry::Kind kindA = kind(a);
+    return kindA != SpeedChartGeometry::Kind::series && kindA == kind(b);
+}
+
 SpeedChartGeometry speedChartGeometry(const QList<SpeedSample>& samples, QSizeF size) {
     SpeedChartGeometry geometry;
     const qsizetype n = samples.size();

@@ -48,5 +48,8 @@ struct SpeedChartGeometry {
 // zero at 92 %, and smooths each series with Catmull-Rom segments turned into cubic Béziers.
 SpeedChartGeometry speedChartGeometry(const QList<SpeedSample>& samples, QSizeF size);
 SmoothedSeries smoothSeries(const QList<QPointF>& points);
+// Whether two sample lists draw the same picture at any size (equal lists, or both too short to
+// draw, or both only the zero baseline), so an idle chart need not be repainted.
+bool drawsAlike(const QList<SpeedSample>& a, const QList<SpeedSample>& b);
 
 }  // namespace veyra

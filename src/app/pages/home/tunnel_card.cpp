@@ -16,7 +16,8 @@
 namespace veyra {
 
 namespace {
-constexpr int kClockIntervalMs = 1000;
+// A tick lands this long after the second turns, never just before it.
+constexpr int kClockSlackMs = 5;
 }  // namespace
 
 TunnelCard::TunnelCard(AppContainer& container, QWidget* parent)
@@ -41,8 +42,12 @@ TunnelCard::TunnelCard(AppContainer& container, QWidget* parent)
     column->addWidget(m_speeds);
     column->addLayout(m_nodeSlot);
 
-    m_clockTimer->setInterval(kClockIntervalMs);
-    connect(m_clockTimer, &QTimer::timeout, this, &TunnelCard::refreshStatus);
+    m_clockTimer->setSingleShot(true);
+    m_clockTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_clockTimer, &QTimer::timeout, this, [this] {
+        refreshStatus();
+        scheduleClockTick();
+    });
     connect(m_modeSelector, &ModeSelector::modeRequested, this,
             [this](ProxyMode mode) { m_container.proxyModeProvider().set(mode); });
     connect(m_button, &QAbstractButton::clicked, this, [this] {
@@ -89,12 +94,17 @@ void TunnelCard::followClock() {
         if (!m_clock.isRunning()) {
             m_clock.start(*tunnel.connectedAt(), QDateTime::currentDateTimeUtc(),
                           ConnectionClock::monotonicNowMs());
-            m_clockTimer->start();
+            scheduleClockTick();
         }
     } else if (m_clock.isRunning()) {
         m_clockTimer->stop();
         m_clock.stop();
     }
+}
+
+void TunnelCard::scheduleClockTick() {
+    m_clockTimer->start(m_clock.msUntilNextSecond(ConnectionClock::monotonicNowMs()) +
+                        kClockSlackMs);
 }
 
 void TunnelCard::refreshStatus() {

@@ -41,6 +41,7 @@ public:
 private:
     void refresh();
     void followClock();
+    void scheduleClockTick();
     void refreshStatus();
     QCoro::Task<> onConnect();
 
