@@ -25,11 +25,15 @@ void click(QWidget* widget) {
 }
 
 TEST_F(HomeUiTest, WhileTheSessionLoadsOnlyTheProgressCircleShows) {
-    HomePage* home = showHome();
+    // Checked before the event loop turns, so a quick session cannot slip past.
+    auto* home = new HomePage(*m_container, m_window.get());
+    home->setGeometry(m_window->rect());
     ASSERT_EQ(m_container->authNotifierProvider().state(), FutureState::loading);
     EXPECT_TRUE(home->isShowingProgress());
-    EXPECT_FALSE(home->tunnelCard()->isVisible());
-    EXPECT_FALSE(home->refreshButton()->isVisible());
+    EXPECT_FALSE(home->tunnelCard()->isVisibleTo(home));
+    EXPECT_FALSE(home->refreshButton()->isVisibleTo(home));
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
 
     ASSERT_TRUE(waitForContent(home));
     EXPECT_TRUE(home->tunnelCard()->isVisible());
