@@ -1,9 +1,11 @@
 #include "pages/root/default_router_pages.h"
 
 #include "pages/chat/crisp_fab.h"
+#include "pages/home/home_page.h"
 #include "pages/login/login_navigator.h"
 #include "pages/root/splash_screen.h"
 #include "pages/shell/main_shell.h"
+#include "pages/shell/shell_navigator.h"
 
 namespace veyra {
 
@@ -13,13 +15,19 @@ RouterPages defaultRouterPages(AppContainer& container) {
     pages.signedOut = [&container](QWidget* parent) {
         return new LoginNavigator(container, parent);
     };
-    pages.signedIn = [&container](QWidget* parent) {
-        auto* shell = new MainShell(container, parent);
-        // The chat opens from here once it exists; until then the button only sits in place.
-        shell->setCustomerServiceBubble(new CrispFab(shell));
-        return shell;
-    };
+    pages.signedIn = [&container](QWidget* parent) { return makeSignedInPage(container, parent); };
     return pages;
+}
+
+ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
+    auto* navigator = new ShellNavigator(container, parent);
+    MainShell* shell = navigator->shell();
+    // The chat opens from here once it exists; until then the button only sits in place.
+    shell->setCustomerServiceBubble(new CrispFab(shell));
+    auto* home = new HomePage(container);
+    QObject::connect(home, &HomePage::checkoutRequested, navigator, &ShellNavigator::openCheckout);
+    shell->setPage(0, home);
+    return navigator;
 }
 
 }  // namespace veyra
