@@ -2,9 +2,11 @@
 #include <QTest>
 
 #include "components/modal_overlay.h"
+#include "pages/root/default_router_pages.h"
 #include "pages/shell/error_banner.h"
 #include "pages/shell/frosted_nav_bar.h"
 #include "pages/shell/quit_choice_dialog.h"
+#include "pages/shell/shell_navigator.h"
 #include "pages/shell/tab_placeholder_page.h"
 #include "shell_ui_fixture.h"
 #include "support/accessibility.h"
@@ -75,6 +77,21 @@ TEST_F(ShellUiTest, EveryControlOfEveryTabSaysWhatItDoes) {
         SCOPED_TRACE(index);
         m_shell->setCurrentIndex(index);
         EXPECT_EQ(unnamedControls(m_shell), "");
+    }
+}
+
+TEST_F(ShellUiTest, EveryControlOfTheSignedInScreensSaysWhatItDoes) {
+    QWidget window;
+    window.resize(960, 680);
+    ShellNavigator* signedIn = makeSignedInPage(*m_container, &window);
+    signedIn->setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int index = 0; index < MainShell::kTabCount; ++index) {
+        SCOPED_TRACE(index);
+        signedIn->shell()->setCurrentIndex(index);
+        QTest::qWait(50);
+        EXPECT_EQ(unnamedControls(signedIn), "");
     }
 }
 

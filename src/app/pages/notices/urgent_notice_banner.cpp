@@ -20,6 +20,9 @@ namespace veyra {
 
 namespace {
 
+// Space kept under the box, so it does not touch what follows on the home screen.
+constexpr int kGapBelow = 12;
+
 struct AmberColors {
     QColor background;
     QColor foreground;
@@ -47,7 +50,7 @@ UrgentNoticeBanner::UrgentNoticeBanner(AppContainer& container, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 10, 8, 10);
+    row->setContentsMargins(14, 10, 8, 10 + kGapBelow);
     row->setSpacing(10);
     m_icon->setFixedSize(20, 20);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
@@ -107,7 +110,7 @@ void UrgentNoticeBanner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kGapBelow), 14, 14);
     painter.fillPath(shape, colors.background);
     painter.setPen(QPen(colors.border, 1));
     painter.drawPath(shape);

@@ -3,6 +3,8 @@
 #include "pages/chat/crisp_fab.h"
 #include "pages/home/home_page.h"
 #include "pages/login/login_navigator.h"
+#include "pages/notices/notice_bell.h"
+#include "pages/notices/urgent_notice_banner.h"
 #include "pages/root/splash_screen.h"
 #include "pages/shell/main_shell.h"
 #include "pages/shell/shell_navigator.h"
@@ -25,6 +27,8 @@ ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
     // The chat opens from here once it exists; until then the button only sits in place.
     shell->setCustomerServiceBubble(new CrispFab(shell));
     auto* home = new HomePage(container);
+    home->setBell(new NoticeBell(container));
+    home->setUrgentBanner(new UrgentNoticeBanner(container));
     QObject::connect(home, &HomePage::checkoutRequested, navigator, &ShellNavigator::openCheckout);
     shell->setPage(0, home);
     return navigator;
