@@ -29,6 +29,7 @@ class RulesScreenshots : public RulesUiTest {
 protected:
     void SetUp() override {
         RulesUiTest::SetUp();
+        Theme::apply(*qobject_cast<QApplication*>(QCoreApplication::instance()), ThemeMode::light);
         m_dir = QDir(screenshotDir(m_scratch));
         auto& proxy = m_container->customProxyRulesProvider();
         proxy.add(QStringLiteral("openai.com"));

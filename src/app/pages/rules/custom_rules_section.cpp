@@ -118,6 +118,8 @@ QWidget* CustomRulesSection::buildFooter() {
     m_backup = makeLinkButton(QStringLiteral("备份"), QStringLiteral("download"), row, muted);
     m_import = makeLinkButton(QStringLiteral("导入"), QStringLiteral("upload"), row, muted);
     auto* dot = new TextLabel(QStringLiteral("·"), row);
+    dot->setFont(Theme::font(13, QFont::Bold));
+    dot->setAlignment(Qt::AlignCenter);
     dot->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(muted)));
     line->addStretch(1);
     line->addWidget(m_backup);

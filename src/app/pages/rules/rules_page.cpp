@@ -97,12 +97,16 @@ void RulesPage::rebuild() {
         QStringLiteral("#rulesContent { background: %1; }").arg(cssColor(s.surface)));
     auto* outer = new QHBoxLayout(content);
     outer->setContentsMargins(24, 20, 24, 120);
-    auto* column = new QVBoxLayout();
+    // One centred column, no wider than reads well.
+    auto* inner = new QWidget(content);
+    inner->setMaximumWidth(kMaxContentWidth);
+    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     outer->addStretch(1);
-    outer->addLayout(column, 100);
+    outer->addWidget(inner, 100);
     outer->addStretch(1);
-    content->setMaximumWidth(QWIDGETSIZE_MAX);
 
     auto* appBar = new QHBoxLayout();
     auto* title = new TextLabel(QStringLiteral("规则"), content);
@@ -122,10 +126,8 @@ void RulesPage::rebuild() {
     m_lan = new LanProxySection(m_container, content);
     for (QWidget* section : {static_cast<QWidget*>(m_tun), static_cast<QWidget*>(m_custom),
                              static_cast<QWidget*>(m_defaults), static_cast<QWidget*>(m_lan)}) {
-        section->setMaximumWidth(kMaxContentWidth);
         column->addWidget(section);
     }
-    m_notice->setMaximumWidth(kMaxContentWidth);
     column->addStretch(1);
     connect(m_custom, &CustomRulesSection::addAppRequested, this, &RulesPage::openAddAppSheet);
     connect(m_custom, &CustomRulesSection::customAppRequested, this,
