@@ -116,6 +116,10 @@ TEST_F(RulesUiTest, AppsTabListsRoutesWithNodeOrAction) {
     }
     EXPECT_NE(rules->routeRows()[1]->graphicsEffect(), nullptr) << "a disabled route is faint";
     EXPECT_EQ(rules->routeRows()[0]->graphicsEffect(), nullptr);
+
+    // The node list reloaded without that node: the row says the action again.
+    m_container->appRoutesProvider().cleanupStaleServers({});
+    EXPECT_EQ(rules->listTexts().first(), QStringLiteral("<b>Alpha</b> 代理"));
 }
 
 TEST_F(RulesUiTest, TabAndTypedTextSurviveOtherTabsAndAThemeChange) {

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -130,6 +131,43 @@ protected:
     AppRoute m_route;
     AppOptionsSheet* m_sheet = nullptr;
 };
+
+// Every control of a sheet or dialog can be told apart by name.
+void expectNamedControls(QWidget* overlay) {
+    for (QAbstractButton* button : overlay->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(overlay)) {
+            EXPECT_FALSE(button->accessibleName().isEmpty() && button->text().isEmpty())
+                << button->metaObject()->className();
+        }
+    }
+}
+
+TEST_F(RulesUiTest, SheetControlsHaveNames) {
+    page().openAddAppSheet();
+    auto* sheet = openOverlay<AddAppSheet>();
+    ASSERT_NE(sheet, nullptr);
+    expectNamedControls(sheet);
+    EXPECT_EQ(sheet->dismissButton()->accessibleName(), QStringLiteral("关闭"));
+    click(sheet->customButton());
+    auto* dialog = openOverlay<CustomAppDialog>();
+    ASSERT_NE(dialog, nullptr);
+    expectNamedControls(dialog);
+    click(dialog->cancelButton());
+    ASSERT_TRUE(overlayGone<CustomAppDialog>());
+    EXPECT_TRUE(m_container->appRoutesProvider().state().isEmpty());
+}
+
+TEST_F(OptionsSheetTest, ControlsHaveNames) {
+    click(m_sheet->domainsToggle());
+    expectNamedControls(m_sheet);
+    EXPECT_EQ(m_sheet->domainRemoveButtons()[0]->accessibleName(),
+              QStringLiteral("删除 ") + m_route.domains[0]);
+    click(m_sheet->nodeRow());
+    ServerPickerSheet* picker = openOverlay<ServerPickerSheet>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(eventually([&] { return picker->rows().size() > 1; }));
+    expectNamedControls(picker);
+}
 
 TEST_F(OptionsSheetTest, CloseLeavesTheStoredRouteAsItWas) {
     click(m_sheet->directChoice());
