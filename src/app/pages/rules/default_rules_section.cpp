@@ -15,7 +15,7 @@ namespace veyra {
 
 namespace {
 
-QWidget* ruleRow(const BuiltInRule& rule, QWidget* parent) {
+QWidget* ruleRow(const RuleEntry& rule, QWidget* parent) {
     const ColorScheme& s = Theme::colors();
     auto* row = new QWidget(parent);
     row->setAccessibleName(rule.title + QStringLiteral(" ") + rule.tag + QStringLiteral(" ") +
@@ -53,7 +53,7 @@ QWidget* ruleRow(const BuiltInRule& rule, QWidget* parent) {
 
 }  // namespace
 
-QList<BuiltInRule> builtInRules(ProxyMode mode) {
+QList<RuleEntry> builtInRules(ProxyMode mode) {
     const QString proxy = QStringLiteral("代理");
     const QString direct = QStringLiteral("直连");
     const bool finalProxy = mode != ProxyMode::direct;
@@ -92,7 +92,7 @@ QStringList DefaultRulesSection::targets() const {
 }
 
 void DefaultRulesSection::rebuild() {
-    const QList<BuiltInRule> rules = builtInRules(m_container.proxyModeProvider().value());
+    const QList<RuleEntry> rules = builtInRules(m_container.proxyModeProvider().value());
     m_targets.clear();
     for (int i = 0; i < rules.size(); ++i) {
         QLayout* column = m_rows[i]->layout();

@@ -10,7 +10,7 @@ namespace veyra {
 class AppContainer;
 
 // One read-only row of the built-in rules.
-struct BuiltInRule {
+struct RuleEntry {
     QString iconName;
     QString title;
     QString tag;
@@ -20,7 +20,7 @@ struct BuiltInRule {
 };
 
 // The five built-in rules as the user is told them; the last follows the proxy mode.
-QList<BuiltInRule> builtInRules(ProxyMode mode);
+QList<RuleEntry> builtInRules(ProxyMode mode);
 
 // "内置规则": the built-in rules, rebuilt when the proxy mode changes.
 class DefaultRulesSection : public SectionBlock {
