@@ -4,11 +4,17 @@
 #include "platform/memory/memory_preferences_store.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace veyra {
 namespace {
@@ -81,7 +87,7 @@ TEST(RulesBackupDocument, ReadBackIntoAnEmptyStoreReproducesTheLists) {
 
     RulesHolders target;
     const RulesBackupContent backup = readRulesBackup(source.exportNow());
-    EXPECT_EQ(mergeRulesBackup(backup, target.direct, target.proxy, target.routes), 5);
+    EXPECT_EQ(mergeRulesBackup(backup, target.direct, target.proxy, target.routes).entryCount, 5);
     EXPECT_EQ(target.direct.state(), source.direct.state());
     EXPECT_EQ(target.proxy.state(), source.proxy.state());
     EXPECT_EQ(target.routes.state(), source.routes.state());
@@ -97,12 +103,77 @@ TEST(RulesBackupMerge, SkipsDuplicatesAndUnreadableRoutesButCountsEveryEntry) {
     const QByteArray file = R"({"proxyRules":[" known.example ","new.example"],
         "appRoutes":[{"id":"a","name":"Other"},{"id":"b","name":"B"},{"name":"no id"}]})";
     const RulesBackupContent backup = readRulesBackup(file);
-    EXPECT_EQ(mergeRulesBackup(backup, holders.direct, holders.proxy, holders.routes), 5);
+    EXPECT_EQ(mergeRulesBackup(backup, holders.direct, holders.proxy, holders.routes).entryCount,
+              5);
     EXPECT_EQ(holders.proxy.state(),
               (QStringList{QStringLiteral("known.example"), QStringLiteral("new.example")}));
     EXPECT_TRUE(holders.direct.state().isEmpty()) << "absent list counts as empty";
     EXPECT_EQ(holders.routes.state(), (QList<AppRoute>{route("a"), route("b")}))
         << "routes that exist already are not replaced";
+}
+
+TEST(RulesBackupMerge, SkipsInvalidRulesAndRoutesWithInvalidDomainsAndCountsThem) {
+    RulesHolders holders;
+    const QByteArray file = R"({"proxyRules":["ok.example","10.0.0.0/33"," 10.1.0.0/16 "],
+        "directRules":["bad host.example","*.example.com"],
+        "appRoutes":[{"id":"a","name":"A","domains":["a.example"]},
+                     {"id":"b","name":"B","domains":["b.example","b.example/x"]}]})";
+    const RulesMergeResult result =
+        mergeRulesBackup(readRulesBackup(file), holders.direct, holders.proxy, holders.routes);
+    EXPECT_EQ(result.entryCount, 7);
+    EXPECT_EQ(result.invalidSkipped, 4);
+    EXPECT_EQ(holders.proxy.state(),
+              (QStringList{QStringLiteral("ok.example"), QStringLiteral("10.1.0.0/16")}));
+    EXPECT_TRUE(holders.direct.state().isEmpty());
+    ASSERT_EQ(holders.routes.state().size(), 1);
+    EXPECT_EQ(holders.routes.state().front().id, QStringLiteral("a"));
+}
+
+TEST(RulesBackupFile, ReplacesTheFileWithTheWholeText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("backup.json"));
+    writeRulesBackupFile(path, QByteArray(300, 'a'));
+    writeRulesBackupFile(path, QByteArrayLiteral("{}"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArrayLiteral("{}"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("backup.json")})
+        << "no temporary file left behind";
+}
+
+// Lowers the largest file this process may write, which stops root as well as anyone else.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+TEST(RulesBackupFile, AFailedWriteLeavesTheEarlierBackupIntact) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("backup.json"));
+    const QByteArray earlier(512, 'e');
+    writeRulesBackupFile(path, earlier);
+    {
+        const FileSizeLimit limit(1024);
+        EXPECT_THROW(writeRulesBackupFile(path, QByteArray(64 * 1024, 'n')), AppError);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("backup.json")});
 }
 
 struct BadFileCase {

@@ -55,6 +55,8 @@ BottomSheet::BottomSheet(QWidget* anchor, const QString& title)
     auto* header = m_header;
     m_title->setFont(Theme::font(18, QFont::DemiBold));
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.onSurface)));
+    // A sheet that draws its own header leaves no blank line above it.
+    m_title->setVisible(!title.isEmpty());
     m_close->setObjectName(QStringLiteral("sheetClose"));
     m_close->setIcon(Icons::icon(QStringLiteral("close"), s.onSurfaceVariant));
     m_close->setIconSize(QSize(20, 20));

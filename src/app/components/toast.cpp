@@ -94,7 +94,9 @@ Toast::Toast(QWidget* window, const QString& message, ToastOptions options)
     m_timer->setSingleShot(true);
     m_timer->setInterval(qMax(0, options.durationMs));
     connect(m_timer, &QTimer::timeout, this, &Toast::dismiss);
-    m_timer->start();
+    if (options.durationMs != ToastOptions::kUntilDismissed) {
+        m_timer->start();
+    }
     connect(m_fade, &QPropertyAnimation::finished, this, [this] {
         if (m_dismissing) {
             Q_EMIT dismissed();

@@ -15,6 +15,9 @@ namespace veyra {
 enum class ToastKind { normal, error };
 
 struct ToastOptions {
+    // A duration that keeps the notice until its action or dismiss() ends it.
+    static constexpr int kUntilDismissed = -1;
+
     ToastKind kind = ToastKind::normal;
     int durationMs = 4000;
     // An empty text shows no action button.

@@ -1,8 +1,12 @@
 #include "providers/rules_backup.h"
 
+#include "providers/rule_entries.h"
 #include "providers/rules_notifiers.h"
 
 #include <QDateTime>
+#include <QSaveFile>
+
+#include <algorithm>
 
 namespace veyra {
 
@@ -100,22 +104,51 @@ RulesBackupContent readRulesBackup(const QByteArray& text) {
     return content;
 }
 
-qsizetype mergeRulesBackup(const RulesBackupContent& backup, RulesNotifier& directRules,
-                           RulesNotifier& proxyRules, AppRoutesNotifier& appRoutes) {
-    for (const QString& rule : backup.proxyRules) {
-        proxyRules.add(rule);
-    }
-    for (const QString& rule : backup.directRules) {
-        directRules.add(rule);
-    }
+RulesMergeResult mergeRulesBackup(const RulesBackupContent& backup, RulesNotifier& directRules,
+                                  RulesNotifier& proxyRules, AppRoutesNotifier& appRoutes) {
+    RulesMergeResult result{backup.entryCount(), 0};
+    const auto mergeRules = [&result](const QStringList& rules, RulesNotifier& holder) {
+        for (const QString& rule : rules) {
+            if (!isValidRuleEntry(rule.trimmed())) {
+                ++result.invalidSkipped;
+                continue;
+            }
+            holder.add(rule);
+        }
+    };
+    mergeRules(backup.proxyRules, proxyRules);
+    mergeRules(backup.directRules, directRules);
     for (const Json& json : backup.appRoutes) {
+        AppRoute route;
         try {
-            appRoutes.add(AppRoute::fromJson(json));
+            route = AppRoute::fromJson(json);
         } catch (const AppError&) {
             // A route this version cannot read is skipped, as a duplicate would be.
+            continue;
         }
+        if (!std::all_of(route.domains.cbegin(), route.domains.cend(), isValidDomainEntry)) {
+            ++result.invalidSkipped;
+            continue;
+        }
+        appRoutes.add(route);
     }
-    return backup.entryCount();
+    return result;
+}
+
+void writeRulesBackupFile(const QString& path, const QByteArray& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw AppError(file.errorString());
+    }
+    // A short write (a full disk, a file size limit) reports no error of its own, and commit
+    // would then put the cut text in place: check the count and drop the copy instead.
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        throw AppError(QStringLiteral("文件未能完整写入"));
+    }
+    if (!file.commit()) {
+        throw AppError(file.errorString());
+    }
 }
 
 }  // namespace veyra

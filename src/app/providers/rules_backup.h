@@ -48,9 +48,21 @@ struct RulesBackupContent {
 // changes nothing. Throws RulesBackupError.
 RulesBackupContent readRulesBackup(const QByteArray& text);
 
+struct RulesMergeResult {
+    // Entries in the file, duplicates and skipped ones included.
+    qsizetype entryCount = 0;
+    // Rules the engine could not read, and routes with such a domain: left out.
+    qsizetype invalidSkipped = 0;
+};
+
 // Merges a read backup: proxy rules, then direct rules, then routes, each through the holder's
-// add (so duplicates are skipped). Answers the file's entry count.
-qsizetype mergeRulesBackup(const RulesBackupContent& backup, RulesNotifier& directRules,
-                           RulesNotifier& proxyRules, AppRoutesNotifier& appRoutes);
+// add (so duplicates are skipped). Entries that are not valid rules are skipped and counted.
+RulesMergeResult mergeRulesBackup(const RulesBackupContent& backup, RulesNotifier& directRules,
+                                  RulesNotifier& proxyRules, AppRoutesNotifier& appRoutes);
+
+// Writes a backup to path as a whole: the text goes to a temporary file beside it that replaces
+// path only once completely written, so a failed write leaves an earlier backup as it was.
+// Throws AppError with the reason.
+void writeRulesBackupFile(const QString& path, const QByteArray& text);
 
 }  // namespace veyra

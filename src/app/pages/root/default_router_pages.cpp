@@ -6,10 +6,16 @@
 #include "pages/notices/notice_bell.h"
 #include "pages/notices/urgent_notice_banner.h"
 #include "pages/root/splash_screen.h"
+#include "pages/rules/rules_page.h"
 #include "pages/shell/main_shell.h"
 #include "pages/shell/shell_navigator.h"
 
 namespace veyra {
+
+namespace {
+constexpr int kHomeTab = 0;
+constexpr int kRulesTab = 1;
+}
 
 RouterPages defaultRouterPages(AppContainer& container) {
     RouterPages pages;
@@ -30,7 +36,8 @@ ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
     home->setBell(new NoticeBell(container));
     home->setUrgentBanner(new UrgentNoticeBanner(container));
     QObject::connect(home, &HomePage::checkoutRequested, navigator, &ShellNavigator::openCheckout);
-    shell->setPage(0, home);
+    shell->setPage(kHomeTab, home);
+    shell->setPage(kRulesTab, new RulesPage(container, shell));
     return navigator;
 }
 
