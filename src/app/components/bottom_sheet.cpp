@@ -65,6 +65,8 @@ BottomSheet::BottomSheet(QWidget* anchor, const QString& title)
                                .arg(cssColor(s.surfaceContainerHighest)));
     header->addWidget(m_title, 1);
     header->addWidget(m_close);
+    // A sheet without a title draws its own header (and may take the close button into it).
+    m_title->setVisible(!title.isEmpty());
     m_body->addLayout(header);
     // The close button always closes, whatever the outside-click rule says.
     connect(m_close, &QToolButton::clicked, this, [this] { closeWithResult(kDismissed); });

@@ -95,7 +95,7 @@ QCoro::Task<> runLatencyTest(AppContainer& container, QList<Server> servers,
     NodeProber::ResultCallback report = [&servers, &onResult, &writer](
                                             qsizetype index,
                                             std::optional<std::chrono::milliseconds> elapsed) {
-        const Server& server = servers[index];
+        const Server& server = servers.at(index);
         std::optional<int> latency;
         if (elapsed) {
             latency = displayedLatency(*elapsed);
@@ -116,7 +116,7 @@ QCoro::Task<> runConnectivityTest(AppContainer& container, QList<Server> servers
     NodeProber::ResultCallback report =
         [&servers, &onResult](qsizetype index, std::optional<std::chrono::milliseconds> elapsed) {
             if (onResult) {
-                onResult(servers[index], elapsed.has_value());
+                onResult(servers.at(index), elapsed.has_value());
             }
         };
     co_await prober.probeEach(servers, kProbesInFlight, std::move(report));

@@ -12,7 +12,7 @@ void NodeListModel::setServers(QList<Server> servers) {
     m_rowOfId.clear();
     m_rowOfId.reserve(m_servers.size());
     for (int row = 0; row < m_servers.size(); ++row) {
-        m_rowOfId.insert(m_servers[row].id(), row);
+        m_rowOfId.insert(m_servers.at(row).id(), row);
     }
     endResetModel();
 }

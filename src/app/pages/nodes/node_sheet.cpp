@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QPointer>
 #include <QStackedWidget>
@@ -115,6 +116,7 @@ QWidget* NodeSheet::buildHeader() {
     row->addWidget(m_connectivityButton);
     row->addWidget(title, 1);
     row->addWidget(m_updateButton);
+    row->addWidget(closeButton());
     connect(m_latencyButton, &QAbstractButton::clicked, this, &NodeSheet::testLatencies);
     connect(m_connectivityButton, &QAbstractButton::clicked, this, &NodeSheet::testConnectivity);
     connect(m_updateButton, &QAbstractButton::clicked, this, &NodeSheet::updateNodes);
@@ -191,11 +193,18 @@ void NodeSheet::refreshList() {
         m_model->clearLatencies();
         m_model->clearConnectivity();
         m_model->setServers(*servers.value());
+        m_list->updateGeometry();
         refreshNote();
-        relayout();
+        fitToContent();
     }
     m_listPages->setCurrentIndex(m_model->rowCount() == 0 ? 1 : 0);
     m_state->showContent();
+}
+
+void NodeSheet::fitToContent() {
+    // The layout keeps its last size hint until told; the sheet's height follows it.
+    sheetPanel()->layout()->invalidate();
+    relayout();
 }
 
 void NodeSheet::refreshActions() {
@@ -209,7 +218,11 @@ void NodeSheet::refreshActions() {
 }
 
 void NodeSheet::refreshNote() {
-    m_note->setVisible(m_model->hasLatencies());
+    const bool shown = m_model->hasLatencies();
+    if (m_note->isVisibleTo(this) != shown) {
+        m_note->setVisible(shown);
+        fitToContent();
+    }
 }
 
 void NodeSheet::showBanner(const BannerMessage& message) {
@@ -217,14 +230,14 @@ void NodeSheet::showBanner(const BannerMessage& message) {
     m_banner->setMessage(message);
     m_banner->show();
     m_bannerTimer->start();
-    relayout();
+    fitToContent();
 }
 
 void NodeSheet::clearBanner() {
     m_bannerTimer->stop();
     m_banner->hide();
     m_banner->setMessage({});
-    relayout();
+    fitToContent();
 }
 
 void NodeSheet::pick(const QModelIndex& index) {

@@ -58,6 +58,7 @@ private:
     void refreshList();
     void refreshActions();
     void refreshNote();
+    void fitToContent();
     void showBanner(const BannerMessage& message);
     void clearBanner();
     void pick(const QModelIndex& index);

@@ -39,7 +39,7 @@ QCoro::Task<QList<ProbedNode>> NodeProber::probeAll(QList<Server> servers) const
     probed.reserve(servers.size());
     for (qsizetype i = 0; i < servers.size(); ++i) {
         const auto latency = co_await std::move(running[static_cast<size_t>(i)]);
-        probed.append(ProbedNode{servers[i], latency});
+        probed.append(ProbedNode{servers.at(i), latency});
     }
     co_return probed;
 }
@@ -63,7 +63,7 @@ QCoro::Task<> NodeProber::drain(QList<Server> servers, std::shared_ptr<qsizetype
                                 ResultCallback onResult) const {
     while (*next < servers.size()) {
         const qsizetype index = (*next)++;
-        const auto latency = co_await probe(servers[index]);
+        const auto latency = co_await probe(servers.at(index));
         if (onResult) {
             onResult(index, latency);
         }
