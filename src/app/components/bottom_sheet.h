@@ -15,6 +15,8 @@ namespace veyra {
 class BottomSheet : public ModalOverlay {
     Q_OBJECT
 public:
+    // Without a title the sheet shows no title row of its own, only the close button, which a
+    // sheet with its own header may move into it.
     explicit BottomSheet(QWidget* anchor, const QString& title = {});
 
     enum class HeaderPlace { beforeTitle, afterTitle, beforeClose };

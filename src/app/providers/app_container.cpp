@@ -131,12 +131,20 @@ AppRoutesNotifier& AppContainer::appRoutesProvider() {
 
 FutureValue<QList<Server>>& AppContainer::serversProvider() {
     // Not tied to the session: the shell prefetches after sign-in, node screens invalidate.
-    return provide(m_nodes.servers, [this] {
-        return std::make_unique<FutureValue<QList<Server>>>(
+    if (!m_nodes.servers) {
+        m_nodes.servers = std::make_unique<FutureValue<QList<Server>>>(
             [adapter = m_panelAdapter, authStore = m_authStore] {
                 return loadServers(adapter, authStore);
             });
-    });
+        m_nodes.sync = std::make_unique<ServerListSync>(*m_nodes.servers, serverLatenciesProvider(),
+                                                        selectedServerProvider());
+    }
+    return *m_nodes.servers;
+}
+
+quint64 AppContainer::serverListGeneration() {
+    serversProvider();
+    return m_nodes.sync->generation();
 }
 
 StateCell<std::optional<Server>>& AppContainer::selectedServerProvider() {

@@ -11,6 +11,7 @@
 #include "providers/autostart_notifier.h"
 #include "providers/provider_kinds.h"
 #include "providers/rules_notifiers.h"
+#include "providers/server_list_sync.h"
 #include "providers/setting_notifiers.h"
 #include "providers/tg_notice_read_notifier.h"
 
@@ -28,9 +29,6 @@ class PanelAdapter;
 class QuitSequence;
 class RemoteConfig;
 class TunnelServiceBase;
-
-// Measured latency in milliseconds per node id; none for a failed probe.
-using ServerLatencies = QMap<qint64, std::optional<int>>;
 
 // Makes the one tunnel service on first use; startup supplies the real one, tests a stand-in.
 using TunnelServiceFactory = std::function<std::unique_ptr<TunnelServiceBase>()>;
@@ -78,11 +76,14 @@ public:
     RulesNotifier& customProxyRulesProvider();
     AppRoutesNotifier& appRoutesProvider();
 
-    // Nodes.
+    // Nodes. Every new node list clears the latencies and moves the selection onto the same
+    // node in the new list (ServerListSync).
     FutureValue<QList<Server>>& serversProvider();
     StateCell<ServerLatencies>& serverLatenciesProvider();
     StateCell<std::optional<Server>>& selectedServerProvider();
     LastServerIdNotifier& lastServerIdProvider();
+    // How many node lists have arrived; a measurement begun under an older count is stale.
+    quint64 serverListGeneration();
 
     // Account, shop and notices.
     FutureValue<std::optional<UserStat>>& userStatProvider();
@@ -132,6 +133,8 @@ private:
         std::unique_ptr<StateCell<ServerLatencies>> latencies;
         std::unique_ptr<StateCell<std::optional<Server>>> selectedServer;
         std::unique_ptr<LastServerIdNotifier> lastServerId;
+        // Last: it watches the cells above.
+        std::unique_ptr<ServerListSync> sync;
     };
     struct AccountProviders {
         std::unique_ptr<FutureValue<std::optional<UserStat>>> userStat;

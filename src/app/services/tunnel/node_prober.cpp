@@ -39,9 +39,35 @@ QCoro::Task<QList<ProbedNode>> NodeProber::probeAll(QList<Server> servers) const
     probed.reserve(servers.size());
     for (qsizetype i = 0; i < servers.size(); ++i) {
         const auto latency = co_await std::move(running[static_cast<size_t>(i)]);
-        probed.append(ProbedNode{servers[i], latency});
+        probed.append(ProbedNode{servers.at(i), latency});
     }
     co_return probed;
+}
+
+QCoro::Task<> NodeProber::probeEach(QList<Server> servers, int maxInFlight,
+                                    ResultCallback onResult) const {
+    // A few workers take the next unprobed node until none is left.
+    const auto next = std::make_shared<qsizetype>(0);
+    const qsizetype workerCount = std::min<qsizetype>(std::max(maxInFlight, 1), servers.size());
+    std::vector<QCoro::Task<>> workers;
+    workers.reserve(static_cast<size_t>(workerCount));
+    for (qsizetype i = 0; i < workerCount; ++i) {
+        workers.push_back(drain(servers, next, onResult));
+    }
+    for (QCoro::Task<>& worker : workers) {
+        co_await std::move(worker);
+    }
+}
+
+QCoro::Task<> NodeProber::drain(QList<Server> servers, std::shared_ptr<qsizetype> next,
+                                ResultCallback onResult) const {
+    while (*next < servers.size()) {
+        const qsizetype index = (*next)++;
+        const auto latency = co_await probe(servers.at(index));
+        if (onResult) {
+            onResult(index, latency);
+        }
+    }
 }
 
 QCoro::Task<std::optional<std::chrono::milliseconds>> NodeProber::probe(Server server) const {
@@ -50,6 +76,9 @@ QCoro::Task<std::optional<std::chrono::milliseconds>> NodeProber::probe(Server s
     }
     // Keep the connector alive even if the prober goes away mid-probe.
     const std::shared_ptr<TcpConnector> connector = m_connector;
+    if (!connector) {
+        co_return std::nullopt;
+    }
     try {
         const TcpConnectResult result = co_await connector->connect(
             server.host(), static_cast<quint16>(server.port()), m_timeout);
