@@ -68,6 +68,10 @@ QString NodeBar::latencyLabel() const {
     return entry == latencies.constEnd() ? QString() : latencyText(*entry);
 }
 
+NodeSheet* NodeBar::sheet() const {
+    return m_sheet;
+}
+
 void NodeBar::openSheet() {
     if (m_sheet) {
         return;

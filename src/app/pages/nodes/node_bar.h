@@ -26,7 +26,7 @@ public:
     QString latencyLabel() const;
 
     // The open sheet, if any.
-    NodeSheet* sheet() const { return m_sheet; }
+    NodeSheet* sheet() const;
     void openSheet();
 
     QSize sizeHint() const override;

@@ -2,7 +2,9 @@
 
 #include "pages/chat/crisp_fab.h"
 #include "pages/home/home_page.h"
+#include "pages/home/tunnel_card.h"
 #include "pages/login/login_navigator.h"
+#include "pages/nodes/node_bar.h"
 #include "pages/notices/notice_bell.h"
 #include "pages/notices/urgent_notice_banner.h"
 #include "pages/root/splash_screen.h"
@@ -35,6 +37,7 @@ ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
     auto* home = new HomePage(container);
     home->setBell(new NoticeBell(container));
     home->setUrgentBanner(new UrgentNoticeBanner(container));
+    home->tunnelCard()->setNodeBar(new NodeBar(container));
     QObject::connect(home, &HomePage::checkoutRequested, navigator, &ShellNavigator::openCheckout);
     shell->setPage(kHomeTab, home);
     shell->setPage(kRulesTab, new RulesPage(container, shell));
