@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QListView>
 #include "nodes_ui_fixture.h"
 
 #include "providers/node_display.h"
@@ -41,6 +43,29 @@ TEST_F(NodesUiTest, PickingWhileDisconnectedOnlySelects) {
     clickRow(sheet, 1);
     EXPECT_TRUE(tunnel().connects.isEmpty());
     EXPECT_EQ(m_container->selectedServerProvider().value(), picked);
+    EXPECT_TRUE(eventually([this] { return m_bar->sheet() == nullptr; }));
+}
+
+TEST_F(NodesUiTest, AnAssistiveToolChoosesANodeWhileArrowKeysOnlyMove) {
+    NodeSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QListView* list = sheet->listView();
+    list->setFocus();
+    list->setCurrentIndex(sheet->model()->index(0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_FALSE(m_container->selectedServerProvider().value()) << "moving picks nothing";
+    EXPECT_EQ(m_bar->sheet(), sheet);
+
+    // What a screen reader does when the user chooses an item: the item's one action.
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(view, nullptr);
+    QAccessibleInterface* item = view->child(3);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    ASSERT_FALSE(item->actionInterface()->actionNames().isEmpty());
+    item->actionInterface()->doAction(item->actionInterface()->actionNames().constFirst());
+    EXPECT_EQ(m_container->selectedServerProvider().value(), sheet->model()->servers().at(3));
     EXPECT_TRUE(eventually([this] { return m_bar->sheet() == nullptr; }));
 }
 

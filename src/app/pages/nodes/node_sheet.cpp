@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "pages/nodes/node_card_delegate.h"
 #include "pages/nodes/node_list_model.h"
+#include "pages/nodes/node_list_view.h"
 #include "pages/nodes/node_sheet_parts.h"
 #include "panel/adapters/panel_adapter.h"
 #include "providers/app_container.h"
@@ -33,18 +34,6 @@ namespace veyra {
 namespace {
 
 constexpr double kMaxHeightFraction = 0.67;
-
-// Asks for room for every card, so the sheet grows up to its height limit with the list.
-class NodeListView : public QListView {
-public:
-    using QListView::QListView;
-
-    QSize sizeHint() const override {
-        const int rows = model() ? model()->rowCount() : 0;
-        return {QListView::sizeHint().width(),
-                std::clamp(rows * NodeCardDelegate::kRowHeight, 240, 4000)};
-    }
-};
 
 }  // namespace
 
@@ -131,20 +120,19 @@ QWidget* NodeSheet::buildListArea() {
 
     m_listPages = new QStackedWidget();
     m_model = new NodeListModel(this);
-    m_list = new NodeListView();
+    auto* list = new NodeListView();
+    m_list = list;
     m_list->setModel(m_model);
     m_list->setItemDelegate(new NodeCardDelegate(m_list));
     // Every card is one height, so the view never measures rows it does not show.
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->setAccessibleName(QStringLiteral("节点列表"));
-    connect(m_list, &QListView::clicked, this, &NodeSheet::pick);
-    connect(m_list, &QListView::activated, this, &NodeSheet::pick);
+    connect(list, &NodeListView::nodePicked, this, &NodeSheet::pick);
     m_listPages->addWidget(m_list);
 
     auto* empty = new QWidget();
