@@ -87,15 +87,20 @@ class Veyra:
         """The first shown node with that accessible name (or whose name contains the text) and
         role name ("push button", "text", "label", ...)."""
 
+        def matches(node):
+            if role is not None and node.getRoleName() != role:
+                return False
+            if name is not None and node.name != name:
+                return False
+            return contains is None or contains in node.name or contains in text_of(node)
+
         def probe():
             for node in self.nodes():
-                if role is not None and node.getRoleName() != role:
+                try:
+                    if matches(node):
+                        return node
+                except Exception:  # the node went away while we looked: look again
                     continue
-                if name is not None and node.name != name:
-                    continue
-                if contains is not None and contains not in node.name and contains not in text_of(node):
-                    continue
-                return node
             return None
 
         what = "%s named %r" % (role or "a node", name if name is not None else contains)
@@ -104,8 +109,11 @@ class Veyra:
     def absent(self, name, role=None, limit=DEFAULT_LIMIT):
         def probe():
             for node in self.nodes():
-                if node.name == name and (role is None or node.getRoleName() == role):
-                    return False
+                try:
+                    if node.name == name and (role is None or node.getRoleName() == role):
+                        return False
+                except Exception:
+                    continue
             return True
 
         self.wait_for(probe, "%r to go away" % name, limit)
@@ -125,7 +133,13 @@ class Veyra:
         return node
 
     def dump(self):
-        return "\n".join(describe(node) for node in self.nodes())
+        lines = []
+        for node in self.nodes():
+            try:
+                lines.append(describe(node))
+            except Exception:
+                continue
+        return "\n".join(lines)
 
     def terminate(self, sig=signal.SIGTERM, limit=15.0):
         if self.process.poll() is None:

@@ -172,6 +172,123 @@ def signing_in_shows_the_plan_and_traffic(world, app):
     world.shot("e2e_1_home")
 
 
+def choose_measured_node(app, avoid=None):
+    """Opens the node sheet, runs the latency test and chooses a node that answered (as a
+    screen reader chooses a list item); returns its spoken text."""
+    app.press("切换节点")
+    app.press("测延迟")
+    app.find(name="测延迟")  # back from "测延迟中…": the run is over
+
+    def answered():
+        for node in app.nodes():
+            try:
+                if node.getRoleName() == "list item" and node.name.endswith("ms") and \
+                        (avoid is None or not node.name.startswith(avoid)):
+                    return node
+            except Exception:
+                continue
+        return None
+
+    item = Veyra.wait_for(answered, "a node that answered the latency test")
+    spoken = item.name
+    item.queryAction().doAction(0)
+    app.absent("测延迟")
+    return spoken.split("，")[0]
+
+
+def connect(app):
+    app.press("点击连接")
+    app.find(name="已连接", role="label")
+
+
+def expect(condition, message):
+    if not condition:
+        raise JourneyFailure(message)
+
+
+@journey
+def choosing_a_node_and_connecting_sets_the_system_proxy(world, app):
+    world.node = choose_measured_node(app)
+    connect(app)
+    world.wait_proxy_mode("'manual'")
+    settings = world.proxy_settings()
+    expect(settings.get("org.gnome.system.proxy.http host") == "'127.0.0.1'", str(settings))
+    expect(settings.get("org.gnome.system.proxy.http port") == str(MIXED_PORT), str(settings))
+    status, answer = world.request_through_proxy()
+    expect(status == 0 and '"ip"' in answer, "the address echo through the proxy: " + answer)
+    world.shot("e2e_2_connected")
+
+
+def outbound_port(document):
+    for outbound in document.get("outbounds", []):
+        if outbound.get("tag") == "proxy":
+            return outbound.get("server_port")
+    return None
+
+
+@journey
+def choosing_another_node_while_connected_reconnects_to_it(world, app):
+    runs_before = len(world.engine_runs())
+    port_before = outbound_port(world.engine_document())
+    world.node = choose_measured_node(app, avoid=world.node)
+    Veyra.wait_for(lambda: len(world.engine_runs()) > runs_before, "the engine to start again")
+    app.find(name="已连接", role="label")
+    expect(outbound_port(world.engine_document()) != port_before,
+           "the new engine document still names the old node")
+    bar = app.find(name="切换节点")
+    expect(bar.description.startswith(world.node), "the bar names %r: %r" % (world.node, bar.description))
+    world.shot("e2e_3_switched")
+
+
+def save_in_file_dialog(app, path, accept):
+    app.type_into("文件名称(N)：", path)
+    app.press(accept)
+    app.absent(accept)
+
+
+@journey
+def a_direct_rule_reaches_the_engine_and_survives_backup_and_import(world, app):
+    app.press("规则")
+    app.press("直连", role="radio button")
+    app.type_into("直连规则", "example.org")
+    app.press("添加")
+    app.find(name="example.org")
+    app.press("主页")
+    app.press("断开连接")
+    app.find(name="未连接", role="label")
+    connect(app)
+    rules = json.dumps(world.engine_document().get("route", {}), ensure_ascii=False)
+    expect("example.org" in rules, "the engine's rules: " + rules)
+
+    app.press("规则")
+    backup = os.path.join(world.root, "rules-backup.json")
+    app.press("备份")
+    save_in_file_dialog(app, backup, "保存(S)")
+    app.find(contains="规则已备份")
+    with open(backup, encoding="utf-8") as f:
+        expect("example.org" in f.read(), "the backup holds the rule")
+    app.press("导入")
+    save_in_file_dialog(app, backup, "打开(O)")
+    app.find(contains="导入成功：1 条")
+    world.shot("e2e_4_rules")
+
+
+@journey
+def disconnecting_and_quitting_leave_the_network_as_it_was(world, app):
+    app.press("主页")
+    app.press("断开连接")
+    app.find(name="未连接", role="label")
+    world.wait_proxy_mode("'none'")
+    connect(app)
+    world.wait_proxy_mode("'manual'")
+    world.shot("e2e_5_before_quit")
+    status = app.terminate(signal.SIGTERM)
+    expect(status == 0, "veyra ended with status %s" % status)
+    expect(world.proxy_mode() == "'none'", "the system proxy after SIGTERM: " + world.proxy_mode())
+    expect(not world.engine_alive(), "engine processes left: %s" % world.engine_alive())
+    expect(not world.crash_journals(), "crash journal left: %s" % world.crash_journals())
+
+
 def main():
     bin_dir, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.makedirs(out_dir, exist_ok=True)
@@ -180,6 +297,7 @@ def main():
     app = None
     try:
         app = world.start_veyra("journeys")
+        world.node = None
         for run in JOURNEYS:
             print("[e2e] %s" % run.__name__, flush=True)
             try:

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +152,22 @@ TEST_F(RulesUiTest, TabAndTypedTextSurviveOtherTabsAndAThemeChange) {
     EXPECT_TRUE(rules->tabs()[2]->isChecked());
     EXPECT_EQ(rules->ruleField(CustomRulesSection::proxyTab)->text(), QStringLiteral("p.ex"));
     EXPECT_EQ(rules->ruleField(CustomRulesSection::directTab)->text(), QStringLiteral("d.ex"));
+}
+
+TEST_F(RulesUiTest, TabsSwitchByClickAndByAScreenReadersToggle) {
+    CustomRulesSection* rules = page().customRules();
+    click(rules->tabs()[CustomRulesSection::appsTab]);
+    EXPECT_EQ(rules->currentTab(), CustomRulesSection::appsTab);
+
+    // A screen reader's action on a checkable button toggles it; it does not click.
+    QAccessibleInterface* tab =
+        QAccessible::queryAccessibleInterface(rules->tabs()[CustomRulesSection::directTab]);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->actionInterface(), nullptr);
+    tab->actionInterface()->doAction(tab->actionInterface()->actionNames().constFirst());
+    EXPECT_EQ(rules->currentTab(), CustomRulesSection::directTab);
+    EXPECT_EQ(rules->listTexts(), QStringList{QStringLiteral("暂无直连规则")});
+    EXPECT_FALSE(rules->tabs()[CustomRulesSection::appsTab]->isChecked());
 }
 
 TEST_F(RulesUiTest, LastBuiltInRowFollowsDirectMode) {

@@ -73,7 +73,12 @@ QWidget* CustomRulesSection::buildTabBar() {
         auto* tab = new RulesTab(tabs[i].first, tabs[i].second, bar);
         line->addWidget(tab, 1);
         m_tabs.append(tab);
-        connect(tab, &RulesTab::clicked, this, [this, i] { selectTab(i); });
+        // Toggled rather than clicked: a screen reader switches a tab by toggling it.
+        connect(tab, &RulesTab::toggled, this, [this, i](bool checked) {
+            if (checked && i != m_tab) {
+                selectTab(i);
+            }
+        });
     }
     return bar;
 }
