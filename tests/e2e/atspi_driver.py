@@ -127,8 +127,27 @@ class Veyra:
         action.doAction(0)
         return node
 
-    def type_into(self, name, text, limit=DEFAULT_LIMIT):
-        node = self.find(name=name, role=None, limit=limit)
+    def press_beside(self, title, name, role="push button", limit=DEFAULT_LIMIT):
+        """Presses the control of that name that sits in the same panel as the text title (a
+        dialog's button when the page behind has a button of the same name)."""
+        label = self.find(name=title, limit=limit)
+        panel = label.parent
+
+        def probe():
+            for node in walk(panel):
+                try:
+                    if node.name == name and node.getRoleName() == role:
+                        return node
+                except Exception:
+                    continue
+            return None
+
+        node = self.wait_for(probe, "%s named %r beside %r" % (role, name, title), limit)
+        node.queryAction().doAction(0)
+        return node
+
+    def type_into(self, name, text, role=None, limit=DEFAULT_LIMIT):
+        node = self.find(name=name, role=role, limit=limit)
         node.queryEditableText().setTextContents(text)
         return node
 

@@ -241,7 +241,7 @@ def choosing_another_node_while_connected_reconnects_to_it(world, app):
 
 
 def save_in_file_dialog(app, path, accept):
-    app.type_into("文件名称(N)：", path)
+    app.type_into("文件名称(N)：", path, role="text")
     app.press(accept)
     app.absent(accept)
 
@@ -269,6 +269,7 @@ def a_direct_rule_reaches_the_engine_and_survives_backup_and_import(world, app):
         expect("example.org" in f.read(), "the backup holds the rule")
     app.press("导入")
     save_in_file_dialog(app, backup, "打开(O)")
+    app.press_beside("确认导入", "导入")
     app.find(contains="导入成功：1 条")
     world.shot("e2e_4_rules")
 
