@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "providers/preference_keys.h"
+#include "providers/stored_list.h"
 
 #include <QDebug>
 
@@ -11,33 +12,6 @@
 namespace veyra {
 
 namespace {
-
-// An unreachable store counts as an empty list.
-QStringList readStoredList(const std::shared_ptr<PreferencesStore>& preferences,
-                           const QString& key) {
-    if (!preferences) {
-        return {};
-    }
-    try {
-        return preferences->getStringList(key).value_or(QStringList());
-    } catch (const AppError&) {
-        return {};
-    }
-}
-
-// The new state already stands; a refused write is reported by key only and not retried.
-void writeStoredList(const std::shared_ptr<PreferencesStore>& preferences, const QString& key,
-                     const QStringList& list) {
-    if (!preferences) {
-        return;
-    }
-    try {
-        preferences->setStringList(key, list);
-    } catch (const AppError& error) {
-        qWarning().noquote() << QStringLiteral("[settings] cannot store ") + key +
-                                    QStringLiteral(": ") + error.message();
-    }
-}
 
 QList<AppRoute> decodeRoutes(const QStringList& stored) {
     QList<AppRoute> routes;

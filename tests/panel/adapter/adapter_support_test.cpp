@@ -132,7 +132,7 @@ TEST_F(SupportTest, AnnouncementAndChannelNotices) {
     EXPECT_TRUE(notices.front().content().startsWith(u"<p>"));
 
     const QList<TgNotice> posts = await(adapter->getTgNotices());
-    ASSERT_EQ(posts.size(), 4);
+    ASSERT_EQ(posts.size(), 6);
     EXPECT_EQ(posts.front().id(), 105);
     EXPECT_TRUE(posts.front().isUrgent());
     EXPECT_EQ(posts.front().hashtags(), QStringList{QStringLiteral("维护")});
