@@ -67,7 +67,8 @@ TEST_F(ToastTest, NewerToastsStackBelowOlderOnesAtTheBottomCentre) {
     second->dismiss();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Toast::shownIn(window()).size() == 1; }, 10000));
     // The older toast moves down into the freed place.
-    EXPECT_GT(first->geometry().bottom(), window()->height() - 40);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return first->geometry().bottom() > window()->height() - 40; }, 10000));
 }
 
 }  // namespace

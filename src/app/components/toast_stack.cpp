@@ -27,7 +27,10 @@ ToastStack::ToastStack(QWidget* window) : QObject(window), m_window(window) {
 
 void ToastStack::add(Toast* toast) {
     m_toasts.append(toast);
-    connect(toast, &QObject::destroyed, this, [this] { relayout(); });
+    // Queued: while a toast is being destroyed it is no longer a Toast, and the stack must not
+    // look at it as one.
+    connect(
+        toast, &QObject::destroyed, this, [this] { relayout(); }, Qt::QueuedConnection);
     relayout();
 }
 

@@ -179,8 +179,8 @@ QCoro::Task<> AuthNotifier::build(quint64 generation) {
     setData(std::move(*result));
 }
 
-bool AuthNotifier::isCurrent(const QPointer<AuthNotifier>& guard, quint64 generation) const {
-    return guard && generation == m_generation;
+bool AuthNotifier::isCurrent(const QPointer<AuthNotifier>& guard, quint64 generation) {
+    return guard && generation == guard->m_generation;
 }
 
 QCoro::Task<AuthState> AuthNotifier::_fetchAndCache(quint64 generation) {

@@ -92,8 +92,9 @@ private:
     // Account, plan state and backpack, cached; the backpack's plan name as the level name.
     // Nothing is written once generation is no longer the current one.
     QCoro::Task<AuthState> _fetchAndCache(quint64 generation);
-    // Still there, and no sign-in or sign-out has begun since generation was taken.
-    bool isCurrent(const QPointer<AuthNotifier>& guard, quint64 generation) const;
+    // Still there, and no sign-in or sign-out has begun since generation was taken. Static: a
+    // coroutine asks after its notifier may have gone, so nothing is called on a dangling this.
+    static bool isCurrent(const QPointer<AuthNotifier>& guard, quint64 generation);
     // Fills the adapter's last subscription text ahead of the node list; the outcome is ignored.
     void startPrefetch(std::shared_ptr<PanelAdapter> adapter);
     QCoro::Task<> prefetchSubscription(std::shared_ptr<PanelAdapter> adapter);
