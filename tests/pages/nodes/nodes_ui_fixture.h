@@ -16,41 +16,10 @@
 #include "platform/system/socket_tcp_connector.h"
 #include "services/tunnel/tunnel_service_base.h"
 #include "support/eventually.h"
+#include "support/recording_tunnel.h"
 #include "support/session/session_fixture.h"
 
 namespace veyra::nodes_ui_test {
-
-// A tunnel that changes only when told to and logs the connects it is asked for.
-class RecordingTunnel : public TunnelServiceBase {
-public:
-    void become(TunnelStatus status) {
-        m_status = status;
-        Q_EMIT changed();
-    }
-
-    QCoro::Task<> connect(Server server, QList<AppRoute>, QStringList, QStringList, bool, ProxyMode,
-                          bool, QString userUuid) override {
-        connects.append(server);
-        uuids.append(userUuid);
-        co_return;
-    }
-    QCoro::Task<> connectAutoSelect(QList<Server>, QList<AppRoute>, QStringList, QStringList, bool,
-                                    ProxyMode, bool, QString) override {
-        co_return;
-    }
-    QCoro::Task<> disconnect() override {
-        become(TunnelStatus::disconnected);
-        co_return;
-    }
-    void dispose() override {}
-    QStringList recentLogs() const override { return {}; }
-    QString configPath() const override { return {}; }
-    QString singboxPath() const override { return {}; }
-    bool isSingboxAvailable() const override { return true; }
-
-    QList<Server> connects;
-    QStringList uuids;
-};
 
 // The signed-in demo account with the node bar in a shown 960x680 window. Probes go over real
 // sockets to the demo backend's node ports (some accept, some refuse).

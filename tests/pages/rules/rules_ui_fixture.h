@@ -12,43 +12,17 @@
 #include "pages/rules/rules_page.h"
 #include "services/tunnel/tunnel_service_base.h"
 #include "support/eventually.h"
+#include "support/recording_tunnel.h"
 #include "support/session/session_fixture.h"
 
 namespace veyra::rules_ui_test {
-
-// A tunnel that only changes status when told to.
-class StatusTunnel : public TunnelServiceBase {
-public:
-    void become(TunnelStatus status) {
-        m_status = status;
-        Q_EMIT changed();
-    }
-
-    QCoro::Task<> connect(Server, QList<AppRoute>, QStringList, QStringList, bool, ProxyMode, bool,
-                          QString) override {
-        co_return;
-    }
-    QCoro::Task<> connectAutoSelect(QList<Server>, QList<AppRoute>, QStringList, QStringList, bool,
-                                    ProxyMode, bool, QString) override {
-        co_return;
-    }
-    QCoro::Task<> disconnect() override {
-        become(TunnelStatus::disconnected);
-        co_return;
-    }
-    void dispose() override {}
-    QStringList recentLogs() const override { return {}; }
-    QString configPath() const override { return {}; }
-    QString singboxPath() const override { return {}; }
-    bool isSingboxAvailable() const override { return true; }
-};
 
 // The rules page in a shown 960x680 window, over a signed-in demo session.
 class RulesUiTest : public SessionTest {
 protected:
     void SetUp() override {
         signInOnce();
-        m_container = makeContainer([] { return std::make_unique<StatusTunnel>(); });
+        m_container = makeContainer([] { return std::make_unique<RecordingTunnel>(); });
         m_window = std::make_unique<QWidget>();
         m_window->resize(960, 680);
     }
@@ -71,8 +45,8 @@ protected:
         Theme::apply(*app, ThemeMode::light);
     }
 
-    StatusTunnel& tunnel() {
-        return static_cast<StatusTunnel&>(m_container->tunnelServiceProvider());
+    RecordingTunnel& tunnel() {
+        return static_cast<RecordingTunnel&>(m_container->tunnelServiceProvider());
     }
 
     // The newest open overlay of a type, once its opening animation has run.
