@@ -1,8 +1,10 @@
 #include "idle_session.h"
 
 #include "auth/auth_store.h"
+#include "components/button.h"
 #include "config/remote_config.h"
 #include "core/error.h"
+#include "pages/notices/notice_dialog.h"
 #include "pages/root/default_router_pages.h"
 #include "pages/root/nimbo_app.h"
 #include "pages/shell/main_shell.h"
@@ -34,6 +36,7 @@ using namespace std::chrono_literals;
 // The engine's fixed ports; another engine (a test run, say) may hold them for a while.
 constexpr std::chrono::seconds kPortWait{60};
 constexpr std::chrono::seconds kConnectWait{30};
+constexpr std::chrono::seconds kAnnouncementWait{5};
 
 bool enginePortsFree() {
     for (const quint16 port : {quint16(9090), quint16(10808)}) {
@@ -166,6 +169,28 @@ QCoro::Task<> IdleSession::connectTunnel() {
     while (!isShellShown()) {
         if (std::chrono::steady_clock::now() > shellWaitEnds) {
             throw AppError(QStringLiteral("the main shell did not appear"));
+        }
+        co_await QCoro::sleepFor(100ms);
+    }
+    co_await dismissAnnouncement();
+}
+
+QCoro::Task<> IdleSession::dismissAnnouncement() {
+    // The demo panel's announcement pops up over the home screen after sign-in; a user reads it
+    // and closes it, and the measurement is of the home screen itself.
+    const auto waitEnds = std::chrono::steady_clock::now() + kAnnouncementWait;
+    while (std::chrono::steady_clock::now() < waitEnds) {
+        if (auto* dialog = m_window->findChild<NoticeDialog*>(); dialog && dialog->isVisible()) {
+            dialog->acknowledgeButton()->click();
+            break;
+        }
+        co_await QCoro::sleepFor(100ms);
+    }
+    // Its closing animation runs its course before the measurement starts.
+    while (std::chrono::steady_clock::now() < waitEnds) {
+        const auto* dialog = m_window->findChild<NoticeDialog*>();
+        if (!dialog || !dialog->isVisible()) {
+            break;
         }
         co_await QCoro::sleepFor(100ms);
     }

@@ -45,6 +45,7 @@ private:
     QCoro::Task<> signIn();
     void showInterface();
     QCoro::Task<> connectTunnel();
+    QCoro::Task<> dismissAnnouncement();
 
     QTemporaryDir m_root;
     BuildSettings m_savedSettings = BuildSettings::current();

@@ -12,6 +12,7 @@
 #include "cpu_meter.h"
 #include "idle_session.h"
 #include "isolated_environment.h"
+#include "paint_census.h"
 #include "program_probe.h"
 
 #include <QApplication>
@@ -45,11 +46,18 @@ struct Phase {
     double wallSeconds = 0.0;
 };
 
-QCoro::Task<Phase> measure(std::chrono::seconds length) {
+QCoro::Task<Phase> measure(std::chrono::seconds length,
+                           veyra::bench::PaintCensus* census = nullptr) {
     veyra::bench::CpuMeter meter;
+    if (census) {
+        census->start();
+    }
     const auto cpuBefore = veyra::bench::CpuMeter::processCpuTime();
     meter.start();
     co_await QCoro::sleepFor(length);
+    if (census) {
+        census->stop();
+    }
     Phase phase;
     phase.sharePercent = meter.shareOfOneCoreSinceStart();
     phase.wallSeconds = std::chrono::duration<double>(meter.wallSinceStart()).count();
@@ -107,7 +115,8 @@ QCoro::Task<> run(veyra::bench::IdleSession& session, std::chrono::seconds lengt
             static_cast<long long>(length.count()));
         std::fflush(stdout);
         co_await QCoro::sleepFor(kSettleAfterConnect);
-        const Phase shown = co_await measure(length);
+        veyra::bench::PaintCensus census;
+        const Phase shown = co_await measure(length, &census);
         const double residentMb = double(ownResidentKb()) / 1024.0;
         session.hideWindow();
         co_await QCoro::sleepFor(kSettleAfterWindowChange);
@@ -117,6 +126,11 @@ QCoro::Task<> run(veyra::bench::IdleSession& session, std::chrono::seconds lengt
         std::printf("  %-14s %11s %11s %12s\n", "phase", "CPU time", "wall", "one core");
         printPhase("window shown", shown);
         printPhase("window hidden", hidden);
+        std::printf("  paints per second with the window shown:\n");
+        for (const auto& [kind, count] : census.counts()) {
+            std::printf("    %-28s %6.2f\n", kind.toUtf8().constData(),
+                        double(count) / shown.wallSeconds);
+        }
         const bool underLimit = shown.sharePercent < kShownLimitPercent;
         std::printf("shown under %.1f %%: %s\n", kShownLimitPercent, underLimit ? "yes" : "no");
 

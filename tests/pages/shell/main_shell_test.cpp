@@ -26,6 +26,36 @@ void clickCenter(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+TEST_F(ShellUiTest, ADeferredTabIsBuiltOnItsFirstVisitOnly) {
+    int built = 0;
+    QPointer<QWidget> shop;
+    m_shell->setPageFactory(2, [&] {
+        ++built;
+        shop = new QWidget;
+        return shop.data();
+    });
+    QTest::qWait(50);
+    EXPECT_EQ(built, 0) << "nothing is built while another tab is shown";
+
+    m_shell->setCurrentIndex(2);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(m_shell->page(2), shop.data());
+    EXPECT_TRUE(shop->isVisible());
+    m_shell->setCurrentIndex(0);
+    m_shell->setCurrentIndex(2);
+    EXPECT_EQ(built, 1) << "the page stays alive between visits";
+
+    // Asking for a deferred page builds it as well, without showing it.
+    int profileBuilt = 0;
+    m_shell->setPageFactory(3, [&] {
+        ++profileBuilt;
+        return new QWidget;
+    });
+    ASSERT_NE(m_shell->page(3), nullptr);
+    EXPECT_EQ(profileBuilt, 1);
+    EXPECT_EQ(m_shell->currentIndex(), 2);
+}
+
 TEST_F(ShellUiTest, PillClicksSwitchTabsAndEveryPageStaysAlive) {
     const QList<NavPill*> pills = m_shell->navBar()->pills();
     ASSERT_EQ(pills.size(), MainShell::kTabCount);

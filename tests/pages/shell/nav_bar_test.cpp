@@ -74,7 +74,9 @@ TEST_F(ShellUiTest, TheBarTintsWhatLiesBeneath) {
 // Counts the paint events any widget of one window receives.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget* window) : m_window(window) {
+    // Counts only `only`'s paint events when it is given.
+    explicit PaintCounter(QWidget* window, QWidget* only = nullptr)
+        : m_window(window), m_only(only) {
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
@@ -83,7 +85,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && widget && widget->window() == m_window) {
+        if (event->type() == QEvent::Paint && widget && widget->window() == m_window &&
+            (!m_only || widget == m_only)) {
             ++m_count;
         }
         return false;
@@ -91,6 +94,7 @@ protected:
 
 private:
     QWidget* m_window;
+    QWidget* m_only;
     int m_count = 0;
 };
 
@@ -113,8 +117,14 @@ TEST_F(ShellUiTest, TheBarRendersNothingWhileIdleButFollowsThePageBeneath) {
     EXPECT_EQ(m_shell->navBar()->backdropRenders(), connected);
     EXPECT_EQ(paints.count(), 0);
 
+    // A change beneath costs one frame: the bar blurs what is there as it paints, instead of
+    // painting again once a new backdrop is ready.
+    PaintCounter barPaints(m_window.get(), m_shell->navBar());
     m_shell->page(0)->update();
-    EXPECT_TRUE(eventually([&] { return m_shell->navBar()->backdropRenders() > settled; }));
+    EXPECT_TRUE(eventually([&] { return m_shell->navBar()->backdropRenders() > connected; }));
+    QTest::qWait(150);
+    EXPECT_EQ(barPaints.count(), 1);
+    EXPECT_EQ(m_shell->navBar()->backdropRenders(), connected + 1);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 namespace veyra {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kTile = 44;
@@ -110,8 +112,20 @@ void NodeBar::changeEvent(QEvent* event) {
 }
 
 void NodeBar::paintEvent(QPaintEvent*) {
-    const ColorScheme& s = Theme::colors();
     QPainter painter(this);
+    const QString key = QStringList{flagText(),
+                                    nameText(),
+                                    protocolText(),
+                                    rateText(),
+                                    latencyLabel(),
+                                    isDown() ? u"down"_s : u"up"_s,
+                                    hasFocus() ? u"focus"_s : QString()}
+                            .join(u'\n');
+    m_cache.paint(painter, *this, key, [this](QPainter& cached) { drawContent(cached); });
+}
+
+void NodeBar::drawContent(QPainter& painter) const {
+    const ColorScheme& s = Theme::colors();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     fillRounded(painter, area, 16, isDown() ? s.surfaceContainerHighest : s.surfaceContainerHigh);

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QPointer>
 
+#include "components/paint_cache.h"
+
 namespace veyra {
 
 class AppContainer;
@@ -38,9 +40,11 @@ protected:
 
 private:
     void refresh();
+    void drawContent(QPainter& painter) const;
 
     AppContainer& m_container;
     QPointer<NodeSheet> m_sheet;
+    PaintCache m_cache;
 };
 
 }  // namespace veyra

@@ -17,7 +17,7 @@ namespace veyra {
 namespace {
 constexpr int kHomeTab = 0;
 constexpr int kRulesTab = 1;
-}
+}  // namespace
 
 RouterPages defaultRouterPages(AppContainer& container) {
     RouterPages pages;
@@ -40,7 +40,8 @@ ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
     home->tunnelCard()->setNodeBar(new NodeBar(container));
     QObject::connect(home, &HomePage::checkoutRequested, navigator, &ShellNavigator::openCheckout);
     shell->setPage(kHomeTab, home);
-    shell->setPage(kRulesTab, new RulesPage(container, shell));
+    shell->setPageFactory(kRulesTab,
+                          [&container, shell] { return new RulesPage(container, shell); });
     return navigator;
 }
 

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVariantAnimation>
 
 #include "components/icons.h"
@@ -101,8 +100,14 @@ QSize NavPill::sizeHint() const {
 }
 
 void NavPill::paintEvent(QPaintEvent*) {
-    const ColorScheme& s = Theme::colors();
     QPainter painter(this);
+    const QString key = QString::number(m_highlight, 'f', 4) + u'|' +
+                        QString::number(m_emphasis, 'f', 4) + u'|' + m_meta.label;
+    m_cache.paint(painter, *this, key, [this](QPainter& cached) { drawContent(cached); });
+}
+
+void NavPill::drawContent(QPainter& painter) const {
+    const ColorScheme& s = Theme::colors();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
@@ -216,11 +221,9 @@ void FrostedNavBar::paintShadow(QPainter& painter, const QRectF& body) const {
 }
 
 void FrostedNavBar::paintBackdrop(QPainter& painter, const QRectF& body) {
-    if (!m_backdropFresh && !m_refreshQueued && m_source) {
-        m_refreshQueued = true;
-        QTimer::singleShot(0, this, &FrostedNavBar::refreshBackdrop);
-    }
-    m_backdropFresh = false;
+    // Something beneath the bar (or the bar itself) changed: blur what is there now, in this same
+    // frame, so that the change costs one repaint and not a second one for the new backdrop.
+    renderBackdrop();
     if (m_backdrop.isNull()) {
         return;
     }
@@ -233,8 +236,7 @@ void FrostedNavBar::paintBackdrop(QPainter& painter, const QRectF& body) {
     painter.restore();
 }
 
-void FrostedNavBar::refreshBackdrop() {
-    m_refreshQueued = false;
+void FrostedNavBar::renderBackdrop() {
     if (!m_source || !isVisible()) {
         return;
     }
@@ -242,8 +244,6 @@ void FrostedNavBar::refreshBackdrop() {
     const QRect area(m_source->mapFrom(parentWidget(), mapToParent(body.topLeft())), body.size());
     m_backdrop = blurredBackdrop(m_source, area, Theme::colors().surface, kBlurSigma);
     ++m_backdropRenders;
-    m_backdropFresh = true;
-    update();
 }
 
 }  // namespace veyra

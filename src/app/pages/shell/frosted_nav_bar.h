@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "components/paint_cache.h"
+
 class QPainter;
 class QVariantAnimation;
 
@@ -45,12 +47,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawContent(QPainter& painter) const;
+
     NavMeta m_meta;
     bool m_selected = false;
     qreal m_highlight = 0.0;
     qreal m_emphasis = 0.0;  // icon and label: 0 outlined/regular, 1 filled/semibold
     QVariantAnimation* m_highlightAnimation;
     QVariantAnimation* m_emphasisAnimation;
+    PaintCache m_cache;
 };
 
 // The floating navigation bar: translucent over a blur of the pages beneath it, with a thin
@@ -87,18 +92,14 @@ private:
     QRect bodyRect() const;
     void paintShadow(QPainter& painter, const QRectF& body) const;
     void paintBackdrop(QPainter& painter, const QRectF& body);
-    void refreshBackdrop();
+    void renderBackdrop();
 
     QList<NavPill*> m_pills;
     QPointer<QWidget> m_source;
     int m_currentIndex = -1;
     int m_backdropRenders = 0;
-    // The blurred pixels beneath, rendered outside of painting (a widget cannot render others
-    // from inside its own paint event). A paint that did not follow a refresh means something
-    // beneath has changed, so it asks for one more refresh.
+    // The blurred pixels beneath, rendered as the bar paints.
     QImage m_backdrop;
-    bool m_backdropFresh = false;
-    bool m_refreshQueued = false;
 };
 
 }  // namespace veyra

@@ -100,13 +100,32 @@ void MainShell::setCurrentIndex(int index) {
     if (index < 0 || index >= m_pages->count() || index == m_currentIndex) {
         return;
     }
+    buildDeferredPage(index);
     m_currentIndex = index;
     m_pages->setCurrentIndex(index);
     m_navBar->setCurrentIndex(index);
 }
 
-QWidget* MainShell::page(int index) const {
+QWidget* MainShell::page(int index) {
+    buildDeferredPage(index);
     return m_pages->widget(index);
+}
+
+void MainShell::setPageFactory(int index, std::function<QWidget*()> factory) {
+    if (index < 0 || index >= m_pages->count() || !factory) {
+        return;
+    }
+    m_pageFactories.insert(index, std::move(factory));
+    if (index == m_currentIndex) {
+        buildDeferredPage(index);
+    }
+}
+
+void MainShell::buildDeferredPage(int index) {
+    const auto factory = m_pageFactories.take(index);
+    if (factory) {
+        setPage(index, factory());
+    }
 }
 
 void MainShell::setPage(int index, QWidget* page) {
@@ -114,6 +133,7 @@ void MainShell::setPage(int index, QWidget* page) {
     if (!old || !page) {
         return;
     }
+    m_pageFactories.remove(index);
     m_pages->insertWidget(index, page);
     m_pages->removeWidget(old);
     old->deleteLater();

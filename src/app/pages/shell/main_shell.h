@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,10 +28,13 @@ public:
 
     int currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(int index);
-    // The page of a tab; every page lives as long as the shell.
-    QWidget* page(int index) const;
+    // The page of a tab, built now if it was deferred; every page lives as long as the shell.
+    QWidget* page(int index);
     // Replaces a tab's page (the shell takes it over).
     void setPage(int index, QWidget* page);
+    // Builds a tab's page the first time the tab is shown or its page is asked for, so that a
+    // user who stays on the home screen does not pay for the others' widgets.
+    void setPageFactory(int index, std::function<QWidget*()> factory);
     // The floating customer-service button, kept at the bottom right above the bar.
     void setCustomerServiceBubble(QWidget* bubble);
     // How the app's quit sequence ends the process (QCoreApplication::exit unless replaced).
@@ -51,9 +55,11 @@ private:
     void refreshErrorBanner();
     void openErrorDetails();
     void relayoutLayers();
+    void buildDeferredPage(int index);
 
     AppContainer& m_container;
     QStackedWidget* m_pages;
+    QHash<int, std::function<QWidget*()>> m_pageFactories;
     ErrorBanner* m_banner;
     FrostedNavBar* m_navBar;
     QPointer<QWidget> m_bubble;
