@@ -112,7 +112,10 @@ TEST_F(NodesUiTest, UpdateReportsSuccessThenTheCacheFallbackInTheBanner) {
     // The close icon clears it at once; the timer would after three seconds.
     EXPECT_EQ(sheet->banner()->closeButton()->accessibleName(), QStringLiteral("关闭提示"));
     QTest::mouseClick(sheet->banner()->closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(sheet->banner()->isVisible());
+    // It shrinks away rather than vanishing.
+    EXPECT_TRUE(sheet->banner()->isVisible());
+    EXPECT_TRUE(eventually([sheet] { return !sheet->banner()->isVisible(); },
+                           std::chrono::milliseconds(NodeSheet::kBannerRevealMs + 400)));
     sheet->updateNodes();
     ASSERT_TRUE(eventually([sheet] { return sheet->banner()->isVisible(); }));
     QTest::qWait(NodeSheet::kBannerMs - 500);
@@ -133,7 +136,7 @@ TEST_F(NodesUiTest, AnUpdateClearsMeasurementsAndKeepsTheSelectionOnTheSameNode)
     ASSERT_TRUE(eventually([sheet] { return !sheet->updateButton()->isRunning(); }));
     EXPECT_TRUE(m_container->serverLatenciesProvider().value().isEmpty());
     EXPECT_FALSE(sheet->model()->hasLatencies());
-    EXPECT_FALSE(sheet->note()->isVisible());
+    EXPECT_TRUE(eventually([sheet] { return !sheet->note()->isVisible(); }));
     EXPECT_EQ(m_container->selectedServerProvider().value(), chosen);
     EXPECT_TRUE(sheet->model()->card(3).selected);
 }

@@ -1,6 +1,7 @@
 #include "pages/nodes/node_sheet.h"
 
 #include "components/button.h"
+#include "components/height_reveal.h"
 #include "components/icons.h"
 #include "components/state_view.h"
 #include "components/text_label.h"
@@ -55,10 +56,14 @@ NodeSheet::NodeSheet(QWidget* anchor, AppContainer& container, SelectAction onSe
         QStringLiteral("color: %1;").arg(cssColor(Theme::colors().onSurfaceVariant)));
     m_note->hide();
     column->addWidget(m_note);
+    m_noteReveal = new HeightReveal(m_note, kNoteRevealMs);
+    connect(m_noteReveal, &HeightReveal::heightChanged, this, &NodeSheet::fitToContent);
 
     m_banner = new NodeStatusBanner();
     m_banner->hide();
     column->addWidget(m_banner);
+    m_bannerReveal = new HeightReveal(m_banner, kBannerRevealMs);
+    connect(m_bannerReveal, &HeightReveal::heightChanged, this, &NodeSheet::fitToContent);
     m_bannerTimer = new QTimer(this);
     m_bannerTimer->setSingleShot(true);
     m_bannerTimer->setInterval(kBannerMs);
@@ -206,26 +211,20 @@ void NodeSheet::refreshActions() {
 }
 
 void NodeSheet::refreshNote() {
-    const bool shown = m_model->hasLatencies();
-    if (m_note->isVisibleTo(this) != shown) {
-        m_note->setVisible(shown);
-        fitToContent();
-    }
+    m_noteReveal->setShown(m_model->hasLatencies());
 }
 
 void NodeSheet::showBanner(const BannerMessage& message) {
     m_bannerTimer->stop();
     m_banner->setMessage(message);
-    m_banner->show();
+    m_bannerReveal->setShown(true);
     m_bannerTimer->start();
-    fitToContent();
 }
 
 void NodeSheet::clearBanner() {
     m_bannerTimer->stop();
-    m_banner->hide();
-    m_banner->setMessage({});
-    fitToContent();
+    // The message stays while the banner shrinks away; the next one replaces it.
+    m_bannerReveal->setShown(false);
 }
 
 void NodeSheet::pick(const QModelIndex& index) {

@@ -18,6 +18,7 @@ namespace veyra {
 
 class AppContainer;
 class Button;
+class HeightReveal;
 class NodeActionButton;
 class NodeListModel;
 class NodeStatusBanner;
@@ -34,6 +35,9 @@ public:
     NodeSheet(QWidget* anchor, AppContainer& container, SelectAction onSelect);
 
     static constexpr int kBannerMs = 3000;
+    // The latency note and the status banner slide in and out.
+    static constexpr int kNoteRevealMs = 200;
+    static constexpr int kBannerRevealMs = 280;
 
     // Each does nothing while its button is disabled.
     void testLatencies();
@@ -78,6 +82,8 @@ private:
     NodeActionButton* m_connectivityButton = nullptr;
     NodeActionButton* m_updateButton = nullptr;
     QLabel* m_note = nullptr;
+    HeightReveal* m_noteReveal = nullptr;
+    HeightReveal* m_bannerReveal = nullptr;
     NodeStatusBanner* m_banner = nullptr;
     QTimer* m_bannerTimer = nullptr;
     StateView* m_state = nullptr;
