@@ -11,13 +11,15 @@
 #include "pages/rules/rules_page.h"
 #include "pages/shell/main_shell.h"
 #include "pages/shell/shell_navigator.h"
+#include "pages/shop/plan_page.h"
 
 namespace veyra {
 
 namespace {
 constexpr int kHomeTab = 0;
 constexpr int kRulesTab = 1;
-}
+constexpr int kShopTab = 2;
+}  // namespace
 
 RouterPages defaultRouterPages(AppContainer& container) {
     RouterPages pages;
@@ -41,6 +43,9 @@ ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
     QObject::connect(home, &HomePage::checkoutRequested, navigator, &ShellNavigator::openCheckout);
     shell->setPage(kHomeTab, home);
     shell->setPage(kRulesTab, new RulesPage(container, shell));
+    auto* shop = new PlanPage(container);
+    QObject::connect(shop, &PlanPage::planOpened, navigator, &ShellNavigator::openPlan);
+    shell->setPage(kShopTab, shop);
     return navigator;
 }
 
