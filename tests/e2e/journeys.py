@@ -3,6 +3,7 @@
 through the accessibility bus. Run by run-journeys (which sets up Xvfb, D-Bus, the AT-SPI bus
 and a keyring); arguments: the build's bin directory and a directory for screenshots."""
 
+import datetime
 import glob
 import json
 import os
@@ -272,6 +273,46 @@ def a_direct_rule_reaches_the_engine_and_survives_backup_and_import(world, app):
     app.press_beside("确认导入", "导入")
     app.find(contains="导入成功：1 条")
     world.shot("e2e_4_rules")
+
+
+def demo_balance(world):
+    """The demo account's wallet in fen, as the demo backend keeps it."""
+    with open(os.path.join(world.root, "demo", "state.json"), encoding="utf-8") as state:
+        accounts = json.load(state)["accounts"]
+    return next(a["balanceFen"] for a in accounts if a["email"] == world.email)
+
+
+def fen_of(text):
+    """500 for "¥5.00"."""
+    yuan, cents = text.split("¥")[1].split(".")
+    return int(yuan) * 100 + int(cents[:2])
+
+
+@journey
+def buying_the_plan_again_from_the_wallet_with_a_coupon(world, app):
+    app.press("主页")
+    expiry = app.find(contains="到期：", role="label").name
+    balance = demo_balance(world)
+    app.press("商店")
+    app.press("标准套餐 ¥25.00/月付")
+    app.find(name="套餐详情", role="label")
+    app.type_into("优惠码", "WELCOME")
+    app.press("验证")
+    app.find(contains="已应用优惠码：节省 ¥3.00")
+    shown = app.find(contains="应付金额 ¥", role="label").name
+    world.shot("e2e_6_plan_detail")
+    app.press("立即购买")
+    app.press("余额支付")
+    app.absent("立即购买")
+    expect(balance - demo_balance(world) == fen_of(shown),
+           "the wallet went from %d to %d fen, the screen showed %s"
+           % (balance, demo_balance(world), shown))
+    # The plan in use was bought again: home shows it with a month more.
+    app.press("主页")
+    app.find(contains="标准套餐")
+    before = datetime.date.fromisoformat(expiry.split("：")[1])
+    app.find(name="到期：" + (before + datetime.timedelta(days=30)).isoformat(), role="label")
+    world.shot("e2e_6_home_after_purchase")
 
 
 @journey

@@ -2,10 +2,10 @@
 #include "components/page_stack.h"
 #include "components/toast.h"
 #include "home_fixture.h"
+#include "pages/checkout/checkout_page.h"
 #include "pages/home/check_in_row.h"
 #include "pages/home/plan_cards.h"
 #include "pages/root/default_router_pages.h"
-#include "pages/shell/checkout_placeholder_page.h"
 #include "pages/shell/main_shell.h"
 #include "pages/shell/shell_navigator.h"
 
@@ -143,12 +143,13 @@ TEST_F(ShellNavigatorTest, RenewOpensTheCheckoutOverTheShellAndBackReturns) {
 
     click(home->subscribeCard()->renewButton());
     ASSERT_EQ(m_navigator->stack()->depth(), 2);
-    auto* checkout = qobject_cast<CheckoutPlaceholderPage*>(m_navigator->stack()->top());
+    auto* checkout = qobject_cast<CheckoutPage*>(m_navigator->stack()->top());
     ASSERT_NE(checkout, nullptr);
     EXPECT_EQ(checkout->planId(), planId);
     EXPECT_EQ(checkout->period(), SubscriptionPeriod::monthly);
-    EXPECT_EQ(checkout->planText(), QStringLiteral("测试套餐 · ") +
-                                        SubscriptionPeriod(SubscriptionPeriod::monthly).label());
+    EXPECT_EQ(checkout->title(), QStringLiteral("确认订单"));
+    ASSERT_FALSE(checkout->confirmTexts().isEmpty());
+    EXPECT_EQ(checkout->confirmTexts().first(), QStringLiteral("测试套餐"));
     EXPECT_TRUE(checkout->isVisible());
     EXPECT_FALSE(m_navigator->shell()->isVisible());
 

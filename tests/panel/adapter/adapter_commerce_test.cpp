@@ -62,7 +62,7 @@ TEST_F(CommerceTest, ShopOfTheDemoPanel) {
     const auto adapter = makeAdapter();
     signIn(*adapter);
     const QList<Plan> plans = await(adapter->getPlans());
-    ASSERT_EQ(plans.size(), 3);  // the plan with nothing on sale is left out
+    ASSERT_EQ(plans.size(), 5);  // the plan with nothing on sale is left out
     const Plan& basic = plans.at(0);
     EXPECT_EQ(basic.id(), 101);
     EXPECT_EQ(basic.name(), QStringLiteral("基础套餐"));
@@ -81,7 +81,7 @@ TEST_F(CommerceTest, ShopOfTheDemoPanel) {
     EXPECT_EQ(plans.at(2).quarterPrice(), std::nullopt);
     EXPECT_EQ(plans.at(2).sortIndex(), 2);
     EXPECT_EQ(adapter->planShopIds().value(201).value(SubscriptionPeriod::twoYearly), 205);
-    EXPECT_DOUBLE_EQ(adapter->planPrices().value(301).value(SubscriptionPeriod::yearly), 450.0);
+    EXPECT_EQ(adapter->planPrices().value(301).value(SubscriptionPeriod::yearly), 45000);
 
     const QList<PaymentMethod> methods = await(adapter->getPaymentMethods());
     const QList<PaymentMethod> expected{PaymentMethod::wallet(),
@@ -124,7 +124,8 @@ TEST_F(CommerceTest, WalletPurchaseLandsInTheBackpackAndTheOrderList) {
     EXPECT_EQ(reference, QStringLiteral("101:monthly"));
     EXPECT_EQ(await(adapter->checkout(reference, 0)),
               PayResult(PayResult::finished, QStringLiteral("购买成功，套餐已放入背包")));
-    EXPECT_EQ(await(adapter->getUserInfo()).balance(), 10000 - 1500);
+    // The accepted coupon travels with the purchase: 15.00 less 10.00.
+    EXPECT_EQ(await(adapter->getUserInfo()).balance(), 10000 - 500);
 
     const auto poor = expectThrows<PanelRequestError>(
         adapter->checkout(ShopCatalogue::orderReference(301, SubscriptionPeriod::yearly), 0));
@@ -134,12 +135,63 @@ TEST_F(CommerceTest, WalletPurchaseLandsInTheBackpackAndTheOrderList) {
     const QList<Order> orders = await(adapter->getOrders());
     ASSERT_EQ(orders.size(), 4);
     EXPECT_EQ(orders.front().shop(), QStringLiteral("基础套餐 · 月付"));
-    EXPECT_EQ(orders.front().total(), 1500);
+    EXPECT_EQ(orders.front().total(), 500);
     EXPECT_EQ(orders.front().period(), QStringLiteral("一次性"));
     EXPECT_EQ(orders.front().status(), 1);
     EXPECT_GT(orders.front().createdAt(), 0);
     EXPECT_EQ(orders.back().status(), 2);  // the seed's plan that ran out long ago
     await(adapter->cancelOrder(orders.front().id()));
+}
+
+TEST_F(CommerceTest, CouponsAreChargedOnEveryPathAndOnlyForTheirOrder) {
+    const auto adapter = makeAdapter();
+    signIn(*adapter);
+    await(adapter->getPlans());
+    const QString basicMonth = ShopCatalogue::orderReference(101, SubscriptionPeriod::monthly);
+    // Worth more than the price: free, not a credit.
+    await(adapter->createOrder(
+        CreateOrderParams(101, SubscriptionPeriod::monthly, QStringLiteral("BIGGIFT"))));
+    await(adapter->checkout(basicMonth, 0));
+    EXPECT_EQ(await(adapter->getUserInfo()).balance(), 10000);
+    // A new order of the same reference without a coupon pays in full.
+    await(adapter->createOrder(CreateOrderParams(101, SubscriptionPeriod::monthly)));
+    await(adapter->checkout(basicMonth, 0));
+    EXPECT_EQ(await(adapter->getUserInfo()).balance(), 10000 - 1500);
+    // A coupon the panel refuses for this plan refuses the purchase rather than charging it.
+    await(adapter->createOrder(
+        CreateOrderParams(101, SubscriptionPeriod::monthly, QStringLiteral("PRO20"))));
+    const auto refused = expectThrows<PanelRequestError>(adapter->checkout(basicMonth, 0));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message(), QStringLiteral("此优惠码仅适用于高级套餐"));
+    EXPECT_EQ(await(adapter->getUserInfo()).balance(), 10000 - 1500);
+
+    // On the web path the page asks for the discounted amount, and the order lists it.
+    const QString premiumMonth = ShopCatalogue::orderReference(301, SubscriptionPeriod::monthly);
+    await(adapter->createOrder(
+        CreateOrderParams(301, SubscriptionPeriod::monthly, QStringLiteral("PRO20"))));
+    const PayResult page = await(adapter->checkout(premiumMonth, 1));
+    ASSERT_EQ(page.resultType(), PayResult::paymentPage);
+    payOnTheDemoPage(*adapter, page.message());
+    EXPECT_EQ(await(adapter->getOrders()).front().total(), 4500 - 2000);
+}
+
+TEST_F(CommerceTest, AnEarlierTradeNumberDoesNotConfirmANewPurchase) {
+    const auto adapter = makeAdapter();
+    signIn(*adapter);
+    await(adapter->getPlans());
+    const QString reference =
+        await(adapter->createOrder(CreateOrderParams(301, SubscriptionPeriod::monthly)));
+    const PayResult first = await(adapter->checkout(reference, 1));
+    payOnTheDemoPage(*adapter, first.message());
+    ASSERT_EQ(await(adapter->checkOrderStatus(reference)), OrderStatus::paid);
+
+    // The next purchase of the same plan and period gets no trade number in its answer.
+    const QString purchase = QStringLiteral("/api/v1/bob/payment/purchase");
+    setFault(purchase, answering(Json{{"ret", 1}, {"url", "https://pay.test/again"}}));
+    EXPECT_EQ(await(adapter->createOrder(CreateOrderParams(301, SubscriptionPeriod::monthly))),
+              reference);
+    ASSERT_EQ(await(adapter->checkout(reference, 1)).resultType(), PayResult::paymentPage);
+    EXPECT_EQ(await(adapter->checkOrderStatus(reference)), OrderStatus::pending);
 }
 
 TEST_F(CommerceTest, WebPurchaseIsReportedPaidOnceThePageIsPaid) {
@@ -367,7 +419,7 @@ TEST_F(CommerceFailureTest, SlowAndSilentPanelsEndInTheReceiveTimeOut) {
     slow.delay = std::chrono::milliseconds(300);
     slow.times = 1;
     setFault(QStringLiteral("/api/v1/shop"), slow);
-    EXPECT_EQ(await(adapter->getPlans()).size(), 3);  // a slow answer within the limit is fine
+    EXPECT_EQ(await(adapter->getPlans()).size(), 5);  // a slow answer within the limit is fine
 
     // The panel client waits 20 s for an answer; both cases run side by side.
     slow.delay = std::chrono::milliseconds(22000);

@@ -100,18 +100,18 @@ TEST(ShopCatalogueLoad, PlansAndTheItemsTheyBuy) {
     const struct {
         QString reference;
         qint64 shopItemId;
-        double price;
+        qint64 priceFen;
     } purchases[] = {
-        {ShopCatalogue::orderReference(101, SubscriptionPeriod::monthly), 102, 14.5},
-        {ShopCatalogue::orderReference(101, SubscriptionPeriod::yearly), 103, 150},
-        {QStringLiteral("101:no-such-period"), 102, 14.5},  // read as monthly
-        {ShopCatalogue::orderReference(201, SubscriptionPeriod::quarterly), 202, 80},
+        {ShopCatalogue::orderReference(101, SubscriptionPeriod::monthly), 102, 1450},
+        {ShopCatalogue::orderReference(101, SubscriptionPeriod::yearly), 103, 15000},
+        {QStringLiteral("101:no-such-period"), 102, 1450},  // read as monthly
+        {ShopCatalogue::orderReference(201, SubscriptionPeriod::quarterly), 202, 8000},
         {QStringLiteral("555"), 555, 0},
     };
     for (const auto& p : purchases) {
         const ShopCatalogue::Purchase purchase = catalogue.purchaseFor(p.reference);
         EXPECT_EQ(purchase.shopItemId, p.shopItemId) << p.reference.toStdString();
-        EXPECT_DOUBLE_EQ(purchase.price, p.price) << p.reference.toStdString();
+        EXPECT_EQ(purchase.priceFen, p.priceFen) << p.reference.toStdString();
     }
 }
 

@@ -69,6 +69,20 @@ PanelAnswer CommerceApi::coupon(const PanelCall& call) const {
     return {200, body};
 }
 
+CommerceApi::ChargedPrice CommerceApi::chargedPrice(const PanelCall& call, const CatalogPlan& plan,
+                                                    const CatalogItem& item) {
+    const QString code = call.text("shopcoupon").trimmed();
+    if (code.isEmpty()) {
+        return {item.priceFen, {}};
+    }
+    const ShopCatalog::CouponCheck check = ShopCatalog::checkCoupon(code, plan.id());
+    if (!check.refusal.isEmpty()) {
+        return {0, check.refusal};
+    }
+    // A coupon worth more than the item makes it free, never a credit.
+    return {std::max<int64_t>(0, item.priceFen - std::min(check.discountFen, item.priceFen)), {}};
+}
+
 PanelAnswer CommerceApi::webPurchase(const PanelCall& call, const DemoAccount& account) {
     const auto entry = ShopCatalog::findItem(call.integer("shopid").value_or(0));
     if (!entry || !entry->item->onSale) {
@@ -78,8 +92,12 @@ PanelAnswer CommerceApi::webPurchase(const PanelCall& call, const DemoAccount& a
     if (!knownChannel(channel)) {
         return refused(QStringLiteral("不支持的支付方式"));
     }
-    const DemoPayment& payment = m_context.payments.open(account, "purchase", entry->item->id,
-                                                         entry->item->priceFen, channel);
+    const ChargedPrice charged = chargedPrice(call, *entry->plan, *entry->item);
+    if (!charged.refusal.isEmpty()) {
+        return refused(charged.refusal);
+    }
+    const DemoPayment& payment =
+        m_context.payments.open(account, "purchase", entry->item->id, charged.fen, channel);
     Json body = succeeded(QStringLiteral("订单已创建，请在支付页面完成付款"));
     body["url"] = toStdString(paymentPageUrl(payment));
     // The order list names the paid order by this number, so the client can look it up.
@@ -92,8 +110,12 @@ PanelAnswer CommerceApi::walletPurchase(const PanelCall& call, DemoAccount& acco
     if (!entry || !entry->item->onSale) {
         return refused(QStringLiteral("商品不存在或已下架"));
     }
+    const ChargedPrice charged = chargedPrice(call, *entry->plan, *entry->item);
+    if (!charged.refusal.isEmpty()) {
+        return refused(charged.refusal);
+    }
     const PaymentDesk::Outcome outcome =
-        m_context.payments.payFromWallet(account, *entry->plan, *entry->item);
+        m_context.payments.payFromWallet(account, *entry->plan, *entry->item, charged.fen);
     if (!outcome.ok) {
         return refused(outcome.message);
     }

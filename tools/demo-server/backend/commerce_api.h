@@ -2,6 +2,7 @@
 
 #include "backend/panel_context.h"
 #include "backend/panel_router.h"
+#include "backend/shop_catalog.h"
 
 namespace veyra::demo {
 
@@ -13,6 +14,13 @@ public:
     void addRoutes(PanelRouter& router);
 
 private:
+    // What a purchase costs after the coupon in its body ("shopcoupon"), or why it is refused.
+    struct ChargedPrice {
+        int64_t fen = 0;
+        QString refusal;
+    };
+    static ChargedPrice chargedPrice(const PanelCall& call, const CatalogPlan& plan,
+                                     const CatalogItem& item);
     PanelAnswer coupon(const PanelCall& call) const;
     PanelAnswer webPurchase(const PanelCall& call, const DemoAccount& account);
     PanelAnswer walletPurchase(const PanelCall& call, DemoAccount& account);

@@ -47,7 +47,7 @@ QString PaymentDesk::complete(const QString& paymentId) {
         if (!entry) {
             return QStringLiteral("商品不存在");
         }
-        deliverPlan(*account, *entry->plan, *entry->item, payment->id);
+        deliverPlan(*account, *entry->plan, *entry->item, payment->amountFen, payment->id);
     }
     payment->paid = true;
     m_store.save();
@@ -55,24 +55,26 @@ QString PaymentDesk::complete(const QString& paymentId) {
 }
 
 PaymentDesk::Outcome PaymentDesk::payFromWallet(DemoAccount& account, const CatalogPlan& plan,
-                                                const CatalogItem& item) {
-    if (account.balanceFen < item.priceFen) {
+                                                const CatalogItem& item, int64_t priceFen) {
+    if (account.balanceFen < priceFen) {
         return {false, QStringLiteral("余额不足，请先充值")};
     }
-    account.balanceFen -= item.priceFen;
-    const bool inUse = deliverPlan(account, plan, item, toStdString(randomHex(12)));
+    account.balanceFen -= priceFen;
+    const bool inUse = deliverPlan(account, plan, item, priceFen, toStdString(randomHex(12)));
     m_store.save();
     return {true, inUse ? QStringLiteral("购买成功，套餐已生效")
                         : QStringLiteral("购买成功，套餐已放入背包")};
 }
 
 bool PaymentDesk::deliverPlan(DemoAccount& account, const CatalogPlan& plan,
-                              const CatalogItem& item, const std::string& tradeNo) {
+                              const CatalogItem& item, int64_t paidFen,
+                              const std::string& tradeNo) {
     DemoPurchase& purchase = m_ledger.buy(account, plan, item);
     purchase.tradeNo = tradeNo;
+    purchase.priceFen = paidFen;
     const bool inUse = purchase.active;
     if (DemoAccount* inviter = m_store.accountById(account.invitedBy)) {
-        const int64_t commission = item.priceFen * kCommissionPercent / 100;
+        const int64_t commission = paidFen * kCommissionPercent / 100;
         inviter->commissionFen += commission;
         inviter->paybacks.push_back({maskedEmail(account.email), commission});
     }

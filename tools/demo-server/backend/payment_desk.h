@@ -25,12 +25,14 @@ public:
         bool ok = false;
         QString message;
     };
-    Outcome payFromWallet(DemoAccount& account, const CatalogPlan& plan, const CatalogItem& item);
+    // Takes priceFen (the item's price less any coupon) from the balance.
+    Outcome payFromWallet(DemoAccount& account, const CatalogPlan& plan, const CatalogItem& item,
+                          int64_t priceFen);
 
 private:
     // Returns whether the plan went into use at once. The order is listed under tradeNo.
     bool deliverPlan(DemoAccount& account, const CatalogPlan& plan, const CatalogItem& item,
-                     const std::string& tradeNo);
+                     int64_t paidFen, const std::string& tradeNo);
 
     DemoStore& m_store;
     PlanLedger& m_ledger;

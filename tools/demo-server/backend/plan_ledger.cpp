@@ -16,6 +16,11 @@ QDate localDate(int64_t unixSeconds) {
     return QDateTime::fromSecsSinceEpoch(unixSeconds).date();
 }
 
+bool sameShop(const DemoPurchase& purchase, const CatalogPlan& plan) {
+    const auto entry = ShopCatalog::findItem(purchase.itemId);
+    return entry && entry->plan->name == plan.name;
+}
+
 }  // namespace
 
 DemoPurchase* PlanLedger::active(int64_t accountId) {
@@ -68,11 +73,20 @@ DemoPurchase& PlanLedger::buy(DemoAccount& account, const CatalogPlan& plan,
     purchase.boughtAt = now;
 
     DemoPurchase* current = active(account.id);
+    auto& purchases = m_store.state().purchases;
+    if (current != nullptr && inForce(*current, now) && sameShop(*current, plan)) {
+        // Buying the plan in use again renews it: its time runs on from its expiry, and the
+        // purchase is listed as paid rather than waiting in the backpack.
+        current->expiresAt += item.days * kDay;
+        purchase.activatedAt = now;
+        purchase.expiresAt = current->expiresAt;
+        purchases.push_back(purchase);
+        return purchases.back();
+    }
     const bool takeOver = current == nullptr || !inForce(*current, now);
     if (takeOver && current != nullptr) {
         current->active = false;  // expired: stays in the order list as such
     }
-    auto& purchases = m_store.state().purchases;
     purchases.push_back(purchase);
     if (takeOver) {
         activate(purchases.back(), now);

@@ -39,7 +39,25 @@ QList<CatalogPlan> buildPlans() {
                         1,
                         1,
                         {CatalogItem{401, QStringLiteral("月付"), 1000, 30, false}}};
-    return {basic, standard, premium, retired};
+    // Sold yearly only, counted in terabytes, with an emoji before its name and feature lines
+    // that carry a key and a value.
+    CatalogPlan rocket{
+        QStringLiteral("🚀 极速年卡"),
+        {QStringLiteral("节点数量：30个"), QStringLiteral("会员等级：vip3"),
+         QStringLiteral("全球专线，晚高峰不降速"), QStringLiteral("支持 8 台设备同时在线")},
+        2048,
+        4,
+        8,
+        {item(501, "年付", 19800, 365)}};
+    // No traffic cap and no device limit; its quarter saves exactly 4 %.
+    CatalogPlan unlimited{
+        QStringLiteral("无限畅享"),
+        {QStringLiteral("流量不设上限"), QStringLiteral("设备数量不限")},
+        0,
+        3,
+        0,
+        {item(601, "月付", 5000, 30), item(602, "季付", 14400, 90), item(603, "年付", 48000, 365)}};
+    return {basic, standard, premium, retired, rocket, unlimited};
 }
 
 }  // namespace
@@ -109,6 +127,10 @@ ShopCatalog::CouponCheck ShopCatalog::checkCoupon(const QString& code, int64_t p
     }
     if (normalized == QLatin1String("WELCOME")) {
         return {300, {}};
+    }
+    // Worth more than any price: the purchase becomes free, never a credit.
+    if (normalized == QLatin1String("BIGGIFT")) {
+        return {50000, {}};
     }
     if (normalized == QLatin1String("PRO20")) {
         const CatalogPlan* premium = &plans()[2];

@@ -11,12 +11,14 @@
 #include "pages/rules/rules_page.h"
 #include "pages/shell/main_shell.h"
 #include "pages/shell/shell_navigator.h"
+#include "pages/shop/plan_page.h"
 
 namespace veyra {
 
 namespace {
 constexpr int kHomeTab = 0;
 constexpr int kRulesTab = 1;
+constexpr int kShopTab = 2;
 }  // namespace
 
 RouterPages defaultRouterPages(AppContainer& container) {
@@ -42,6 +44,11 @@ ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
     shell->setPage(kHomeTab, home);
     shell->setPageFactory(kRulesTab,
                           [&container, shell] { return new RulesPage(container, shell); });
+    shell->setPageFactory(kShopTab, [&container, navigator] {
+        auto* shop = new PlanPage(container);
+        QObject::connect(shop, &PlanPage::planOpened, navigator, &ShellNavigator::openPlan);
+        return shop;
+    });
     return navigator;
 }
 

@@ -110,11 +110,11 @@ void setPriceField(Plan::Fields& plan, SubscriptionPeriod period, qint64 fen) {
     }
 }
 
-// One plan of the shop: its record and, per period, the item to buy and its price in yuan.
+// One plan of the shop: its record and, per period, the item to buy and its price in fen.
 struct CataloguedPlan {
     Plan::Fields plan;
     QMap<SubscriptionPeriod, qint64> shopIds;
-    QMap<SubscriptionPeriod, double> prices;
+    QMap<SubscriptionPeriod, qint64> prices;  // fen
 };
 
 // None when none of the plan's items is on sale. A later item of a period replaces an earlier.
@@ -136,7 +136,7 @@ std::optional<CataloguedPlan> cataloguePlan(const QString& name, qsizetype sortI
         const SubscriptionPeriod period =
             ShopCatalogue::detectPeriod(read.readString("name", {}), j);
         entry.shopIds.insert(period, read.readInt("id"));
-        entry.prices.insert(period, yuan);
+        entry.prices.insert(period, roundToFen(yuan));
         setPriceField(entry.plan, period, roundToFen(yuan));
         if (j == 0) {
             entry.plan.transferEnable =
@@ -196,7 +196,7 @@ QList<Plan> ShopCatalogue::load(const Json& answer) {
 ShopCatalogue::Purchase ShopCatalogue::purchaseFor(const QString& reference) const {
     const qsizetype colon = reference.indexOf(u':');
     if (colon < 0) {
-        return {.shopItemId = parseInteger(reference), .price = 0};
+        return {.shopItemId = parseInteger(reference), .priceFen = 0};
     }
     const qint64 planId = parseInteger(reference.left(colon));
     const SubscriptionPeriod period = SubscriptionPeriod::fromName(reference.mid(colon + 1))
@@ -206,7 +206,7 @@ ShopCatalogue::Purchase ShopCatalogue::purchaseFor(const QString& reference) con
         throw PanelRequestError(QStringLiteral("商品信息已过期，请退出商店页重新进入"));
     }
     return {.shopItemId = shopIds->value(period),
-            .price = m_planPrices.value(planId).value(period, 0)};
+            .priceFen = m_planPrices.value(planId).value(period, 0)};
 }
 
 void ShopCatalogue::rememberTradeNumber(const QString& reference, const QString& tradeNumber) {
@@ -217,8 +217,26 @@ QString ShopCatalogue::orderIdFor(const QString& referenceOrId) const {
     return m_tradeNumbers.value(referenceOrId, referenceOrId);
 }
 
+void ShopCatalogue::forgetTradeNumber(const QString& reference) {
+    m_tradeNumbers.remove(reference);
+}
+
 void ShopCatalogue::forgetTradeNumbers() {
     m_tradeNumbers.clear();
+    m_coupons.clear();
+}
+
+void ShopCatalogue::rememberCoupon(const QString& reference, const std::optional<QString>& code) {
+    if (code && !code->isEmpty()) {
+        m_coupons.insert(reference, *code);
+    } else {
+        m_coupons.remove(reference);
+    }
+}
+
+std::optional<QString> ShopCatalogue::couponFor(const QString& reference) const {
+    const auto found = m_coupons.constFind(reference);
+    return found == m_coupons.constEnd() ? std::nullopt : std::optional(*found);
 }
 
 SubscriptionPeriod ShopCatalogue::detectPeriod(const QString& itemName, qsizetype position) {

@@ -8,17 +8,19 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 namespace veyra {
 
 // The shop as the panel last listed it: for each plan and billing period, which shop item to
-// buy and at what price, and the trade numbers the panel gave web purchases. Loading the shop
-// fills it; a purchase reads it.
+// buy and at what price, the coupon accepted for each order reference and the trade numbers the
+// panel gave web purchases. Loading the shop fills it; a purchase reads it.
 class ShopCatalogue {
 public:
-    // The shop item an order reference buys, and its price in yuan.
+    // The shop item an order reference buys, and its price in fen.
     struct Purchase {
         qint64 shopItemId = 0;
-        double price = 0;
+        qint64 priceFen = 0;
     };
 
     // Replaces the catalogue with the panel's shop answer (an envelope holding "shops") and
@@ -36,13 +38,21 @@ public:
     void rememberTradeNumber(const QString& reference, const QString& tradeNumber);
     // The trade number a purchase under this reference got, else the id as given.
     QString orderIdFor(const QString& referenceOrId) const;
-    // Drops the trade numbers, which belong to the account that signed out.
+    // A new purchase of the reference starts: an earlier attempt's trade number must not
+    // confirm it.
+    void forgetTradeNumber(const QString& reference);
+    // Drops the trade numbers and coupons, which belong to the account that signed out.
     void forgetTradeNumbers();
+
+    // The coupon the order under this reference was created with; none clears it.
+    void rememberCoupon(const QString& reference, const std::optional<QString>& code);
+    std::optional<QString> couponFor(const QString& reference) const;
 
     const QMap<qint64, QMap<SubscriptionPeriod, qint64>>& planShopIds() const {
         return m_planShopIds;
     }
-    const QMap<qint64, QMap<SubscriptionPeriod, double>>& planPrices() const {
+    // In fen.
+    const QMap<qint64, QMap<SubscriptionPeriod, qint64>>& planPrices() const {
         return m_planPrices;
     }
 
@@ -55,8 +65,9 @@ public:
 
 private:
     QMap<qint64, QMap<SubscriptionPeriod, qint64>> m_planShopIds;
-    QMap<qint64, QMap<SubscriptionPeriod, double>> m_planPrices;
+    QMap<qint64, QMap<SubscriptionPeriod, qint64>> m_planPrices;
     QMap<QString, QString> m_tradeNumbers;
+    QMap<QString, QString> m_coupons;
 };
 
 }  // namespace veyra

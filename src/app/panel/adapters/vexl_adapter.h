@@ -82,7 +82,7 @@ public:
     const QMap<qint64, QMap<SubscriptionPeriod, qint64>>& planShopIds() const {
         return m_shopCatalogue.planShopIds();
     }
-    const QMap<qint64, QMap<SubscriptionPeriod, double>>& planPrices() const {
+    const QMap<qint64, QMap<SubscriptionPeriod, qint64>>& planPrices() const {
         return m_shopCatalogue.planPrices();
     }
     const std::optional<QString>& lastSubscription() const { return m_lastSubscription; }

@@ -76,15 +76,27 @@ QCoro::Task<Coupon> VexlAdapter::checkCoupon(QString code, qint64 planId) {
 }
 
 QCoro::Task<QString> VexlAdapter::createOrder(CreateOrderParams params) {
-    co_return ShopCatalogue::orderReference(params.planId(), params.period());
+    const QString reference = ShopCatalogue::orderReference(params.planId(), params.period());
+    // A new order of the same reference: the earlier one's coupon and trade number are stale.
+    m_shopCatalogue.forgetTradeNumber(reference);
+    m_shopCatalogue.rememberCoupon(reference, params.couponCode());
+    co_return reference;
 }
 
 QCoro::Task<PayResult> VexlAdapter::checkout(QString reference, qint64 methodId) {
     const ShopCatalogue::Purchase purchase = m_shopCatalogue.purchaseFor(reference);
+    // This attempt's answer names its own trade number, or none: an earlier attempt's must not
+    // stand in for it when the status is checked.
+    m_shopCatalogue.forgetTradeNumber(reference);
+    const std::optional<QString> coupon = m_shopCatalogue.couponFor(reference);
     if (methodId != 0) {
         Json requestBody = Json{{"shopid", purchase.shopItemId},
                                 {"type", toStdString(channelCode(methodId))},
-                                {"price", purchase.price}};
+                                // The panel takes yuan; only the wire carries a fraction.
+                                {"price", static_cast<double>(purchase.priceFen) / 100.0}};
+        if (coupon) {
+            requestBody["shopcoupon"] = toStdString(*coupon);
+        }
         const Json body = co_await postJson(QStringLiteral("/api/v1/bob/payment/purchase"),
                                             std::move(requestBody), true);
         assertRet(body);
@@ -105,6 +117,9 @@ QCoro::Task<PayResult> VexlAdapter::checkout(QString reference, qint64 methodId)
                                                      : looseString(read, "msg"));
     }
     Json requestBody = Json{{"shopid", purchase.shopItemId}};
+    if (coupon) {
+        requestBody["shopcoupon"] = toStdString(*coupon);
+    }
     const Json body = co_await postJson(QStringLiteral("/api/v1/bob/payment/wallet"),
                                         std::move(requestBody), true);
     assertRet(body);
