@@ -1,5 +1,6 @@
 #include "pages/root/default_router_pages.h"
 
+#include "pages/account/account_menu_page.h"
 #include "pages/chat/crisp_fab.h"
 #include "pages/home/home_page.h"
 #include "pages/home/tunnel_card.h"
@@ -17,7 +18,8 @@ namespace veyra {
 namespace {
 constexpr int kHomeTab = 0;
 constexpr int kRulesTab = 1;
-}
+constexpr int kProfileTab = 3;
+}  // namespace
 
 RouterPages defaultRouterPages(AppContainer& container) {
     RouterPages pages;
@@ -41,6 +43,8 @@ ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
     QObject::connect(home, &HomePage::checkoutRequested, navigator, &ShellNavigator::openCheckout);
     shell->setPage(kHomeTab, home);
     shell->setPage(kRulesTab, new RulesPage(container, shell));
+    // Until the profile screen exists, a temporary menu reaches the account pages.
+    shell->setPage(kProfileTab, new AccountMenuPage(container, *navigator));
     return navigator;
 }
 
