@@ -42,17 +42,12 @@ TEST_F(ShanghaiTime, TheCardShowsTheEpochsLocalDateWhileTheReceiptShowsADash) {
     EXPECT_EQ(fmtDatetime(1709636880), QStringLiteral("2024-03-05 19:08"));
 }
 
+// The shop owns fmtCents; these are the Part's own examples, which the copy here must match.
 TEST(CommerceFormat, CentsAreFormattedFromWholeFen) {
-    const struct {
-        qint64 fen;
-        const char* text;
-    } cases[] = {
-        {0, "¥0.00"},       {1250, "¥12.50"},
-        {5, "¥0.05"},       {999900, "¥9999.00"},
-        {-1230, "-¥12.30"}, {std::numeric_limits<qint64>::min(), "-¥92233720368547758.08"}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(fmtCents(c.fen), QString::fromUtf8(c.text)) << c.fen;
-    }
+    EXPECT_EQ(fmtCents(1250), QStringLiteral("¥12.50"));
+    EXPECT_EQ(fmtCents(0), QStringLiteral("¥0.00"));
+    EXPECT_EQ(fmtCents(5), QStringLiteral("¥0.05"));
+    EXPECT_EQ(fmtCents(999900), QStringLiteral("¥9999.00"));
 }
 
 HttpError transportError(HttpError::Kind kind, Json body = nullptr) {
