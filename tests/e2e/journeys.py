@@ -316,6 +316,25 @@ def buying_the_plan_again_from_the_wallet_with_a_coupon(world, app):
 
 
 @journey
+def activating_a_backpack_plan_makes_it_the_accounts_plan(world, app):
+    app.press("我的")
+    app.press("套餐背包")
+    app.find(name="当前激活")
+    app.press("切换使用 永久体验包 · 赠送")
+    app.press_beside("切换套餐", "确认切换")
+    app.find(contains="套餐切换成功")
+    # The backpack now has the gift in use, with no end, and the month's switch spent.
+    app.find(contains="本月已切换")
+    app.find(name="永久", role="label")
+    world.shot("e2e_backpack_switched")
+    app.press("返回")
+    app.absent("当前激活")
+    app.press("主页")
+    app.find(contains="永久体验包")
+    world.shot("e2e_backpack_home")
+
+
+@journey
 def disconnecting_and_quitting_leave_the_network_as_it_was(world, app):
     app.press("主页")
     app.press("断开连接")

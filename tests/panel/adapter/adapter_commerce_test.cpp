@@ -133,7 +133,7 @@ TEST_F(CommerceTest, WalletPurchaseLandsInTheBackpackAndTheOrderList) {
     EXPECT_EQ(poor->message(), QStringLiteral("余额不足，请先充值"));
 
     const QList<Order> orders = await(adapter->getOrders());
-    ASSERT_EQ(orders.size(), 4);
+    ASSERT_EQ(orders.size(), 6);  // the seed's three plans, its gift and top-up, and this one
     EXPECT_EQ(orders.front().shop(), QStringLiteral("基础套餐 · 月付"));
     EXPECT_EQ(orders.front().total(), 500);
     EXPECT_EQ(orders.front().period(), QStringLiteral("一次性"));
@@ -277,7 +277,7 @@ TEST_F(CommerceTest, BackpackSwitchesOnceAMonth) {
     ASSERT_TRUE(before.active());
     EXPECT_EQ(before.active()->shopName(), QStringLiteral("标准套餐 · 季付"));
     EXPECT_TRUE(before.active()->remainingDays());
-    ASSERT_EQ(before.standby().size(), 1);
+    ASSERT_EQ(before.standby().size(), 2);  // a bought plan and the seed's permanent gift
     EXPECT_TRUE(before.canSwitch());
     EXPECT_EQ(before.nextSwitch(), std::nullopt);
 
@@ -287,7 +287,7 @@ TEST_F(CommerceTest, BackpackSwitchesOnceAMonth) {
     EXPECT_EQ(after.active()->id(), before.standby().front().id());
     EXPECT_FALSE(after.canSwitch());
     EXPECT_TRUE(after.nextSwitch());
-    ASSERT_EQ(after.standby().size(), 1);  // the plan in use was put away with what it had left
+    ASSERT_EQ(after.standby().size(), 2);  // the plan in use was put away with what it had left
     EXPECT_EQ(after.standby().front().id(), before.active()->id());
 
     const auto again =

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace veyra::demo {
 namespace {
@@ -143,15 +145,36 @@ PanelAnswer CommerceApi::topup(const PanelCall& call, const DemoAccount& account
 
 PanelAnswer CommerceApi::orders(const DemoAccount& account) const {
     const int64_t now = DemoStore::now();
-    Json list = Json::array();
+    // Bought plans and paid top-ups, newest first.
+    std::vector<std::pair<int64_t, Json>> entries;
     for (const DemoPurchase* purchase : m_context.ledger.bought(account.id)) {
-        const bool expired = purchase->expiresAt != 0 && purchase->expiresAt <= now;
+        const bool expired =
+            !purchase->permanent && purchase->expiresAt != 0 && purchase->expiresAt <= now;
         const Json id = purchase->tradeNo.empty() ? Json(purchase->id) : Json(purchase->tradeNo);
-        list.push_back({{"id", id},
-                        {"shop", purchase->shopName},
-                        {"total", toStdString(yuanText(purchase->priceFen))},
-                        {"status", expired ? "expired" : "active"},
-                        {"datetime", toStdString(localDateTimeText(purchase->boughtAt))}});
+        entries.emplace_back(
+            purchase->boughtAt,
+            Json{{"id", id},
+                 {"shop", purchase->shopName},
+                 {"total", toStdString(yuanText(purchase->priceFen))},
+                 {"status", expired ? "expired" : "active"},
+                 {"datetime", toStdString(localDateTimeText(purchase->boughtAt))}});
+    }
+    for (const DemoPayment& payment : m_context.store.state().payments) {
+        if (payment.accountId != account.id || payment.kind != "topup" || !payment.paid) {
+            continue;
+        }
+        entries.emplace_back(payment.createdAt,
+                             Json{{"id", payment.id},
+                                  {"shop", "余额充值"},
+                                  {"total", toStdString(yuanText(payment.amountFen))},
+                                  {"status", "active"},
+                                  {"datetime", toStdString(localDateTimeText(payment.createdAt))}});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    Json list = Json::array();
+    for (auto& entry : entries) {
+        list.push_back(std::move(entry.second));
     }
     Json body = succeeded(QStringLiteral("获取成功"));
     body["data"] = list;
@@ -167,10 +190,12 @@ Json CommerceApi::backpackItem(const DemoPurchase& purchase, const DemoAccount& 
                  {"status", purchase.active ? "active" : "standby"},
                  {"price", yuan(purchase.priceFen)},
                  {"plan_class", purchase.planClass}};
-    if (purchase.active) {
+    if (purchase.active && !purchase.permanent) {
         const int64_t left = std::max<int64_t>(0, purchase.expiresAt - DemoStore::now());
         item["class_expire"] = toStdString(localDateTimeText(purchase.expiresAt));
         item["remaining_days"] = (left + 86399) / 86400;
+    }
+    if (purchase.active) {
         item["transfer_enable"] = m_context.ledger.planState(account).transferEnable;
         item["used_traffic"] = account.uploadBytes + account.downloadBytes;
         item["activated_at"] = toStdString(localDateTimeText(purchase.activatedAt));

@@ -35,6 +35,26 @@ void seedDemoState(DemoStore& store, PlanLedger& ledger, const DemoSecrets& secr
     backdatedPurchase(ledger, demo, 101, 100);  // expired long ago
     backdatedPurchase(ledger, demo, 202, 20);   // in use: 70 of 90 days left
     backdatedPurchase(ledger, demo, 101, 5);    // waiting in the backpack
+    // A gift that never runs out, waiting in the backpack, and a paid top-up in the order list.
+    DemoPurchase gift;
+    gift.id = store.nextId();
+    gift.accountId = demoId;
+    gift.shopName = "永久体验包 · 赠送";
+    gift.planClass = 1;
+    gift.deviceLimit = 2;
+    gift.planTraffic = int64_t{50} << 30;
+    gift.boughtAt = DemoStore::now() - 3 * kDay;
+    gift.permanent = true;
+    store.state().purchases.push_back(gift);
+    DemoPayment topup;
+    topup.id = toStdString(randomHex(12));
+    topup.kind = "topup";
+    topup.accountId = demoId;
+    topup.amountFen = 5000;
+    topup.channel = "alipay";
+    topup.paid = true;
+    topup.createdAt = DemoStore::now() - 2 * kDay;
+    store.state().payments.push_back(topup);
     demo.balanceFen = 10000;
     demo.commissionFen = 700;
     demo.paybacks = {{"fr***@veyra.test", 250}, {"fr***@veyra.test", 450}};

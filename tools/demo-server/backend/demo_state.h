@@ -55,6 +55,8 @@ struct DemoPurchase {
     // The payment's trade number, the order's id in the order list; empty for purchases made
     // before trade numbers existed, which are listed under their id.
     std::string tradeNo;
+    // Never runs out once in use (a gift): no end date is reported while it is active.
+    bool permanent = false;
 };
 
 // A payment started on a payment page (a web purchase or a top-up).
@@ -102,7 +104,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DemoAccount, id, email, password
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DemoPurchase, id, accountId, itemId, shopName,
                                                 planClass, deviceLimit, planDays, planTraffic,
                                                 priceFen, boughtAt, active, activatedAt, expiresAt,
-                                                tradeNo)
+                                                tradeNo, permanent)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DemoPayment, id, kind, accountId, itemId, amountFen,
                                                 channel, paid, createdAt)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DemoTicketMessage, id, userId, content, createdAt)

@@ -6,11 +6,14 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <limits>
 
 namespace veyra::demo {
 namespace {
 
 constexpr int64_t kDay = 86400;
+// The end of a permanent plan in use: later than any now, never shown.
+constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 
 QDate localDate(int64_t unixSeconds) {
     return QDateTime::fromSecsSinceEpoch(unixSeconds).date();
@@ -131,7 +134,9 @@ QString PlanLedger::switchTo(DemoAccount& account, int64_t purchaseId) {
         if (stillInForce) {
             // Put away: it waits again with what it has left.
             const int64_t used = account.uploadBytes + account.downloadBytes;
-            current->planDays = (current->expiresAt - now + kDay - 1) / kDay;
+            if (!current->permanent) {
+                current->planDays = (current->expiresAt - now + kDay - 1) / kDay;
+            }
             current->planTraffic = std::max<int64_t>(0, current->planTraffic - used);
             current->activatedAt = 0;
             current->expiresAt = 0;
@@ -153,7 +158,8 @@ PlanLedger::PlanState PlanLedger::planState(const DemoAccount& account) const {
         }
         state.planClass = inForce(purchase, DemoStore::now()) ? purchase.planClass : 0;
         state.className = toQString(purchase.shopName);
-        state.expiresAt = purchase.expiresAt;
+        state.expiresAt =
+            purchase.permanent ? std::nullopt : std::optional<int64_t>(purchase.expiresAt);
         state.transferEnable += purchase.planTraffic;
         state.deviceLimit = purchase.deviceLimit;
         if (const auto entry = ShopCatalog::findItem(purchase.itemId)) {
@@ -166,7 +172,7 @@ PlanLedger::PlanState PlanLedger::planState(const DemoAccount& account) const {
 void PlanLedger::activate(DemoPurchase& purchase, int64_t now) {
     purchase.active = true;
     purchase.activatedAt = now;
-    purchase.expiresAt = now + purchase.planDays * kDay;
+    purchase.expiresAt = purchase.permanent ? kNoEnd : now + purchase.planDays * kDay;
 }
 
 }  // namespace veyra::demo

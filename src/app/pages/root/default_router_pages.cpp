@@ -1,5 +1,7 @@
 #include "pages/root/default_router_pages.h"
 
+#include "pages/account/account_menu_page.h"
+#include "pages/account/pending_banner.h"
 #include "pages/chat/crisp_fab.h"
 #include "pages/home/home_page.h"
 #include "pages/home/tunnel_card.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr int kHomeTab = 0;
 constexpr int kRulesTab = 1;
 constexpr int kShopTab = 2;
+constexpr int kProfileTab = 3;
 }  // namespace
 
 RouterPages defaultRouterPages(AppContainer& container) {
@@ -47,7 +50,17 @@ ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
     shell->setPageFactory(kShopTab, [&container, navigator] {
         auto* shop = new PlanPage(container);
         QObject::connect(shop, &PlanPage::planOpened, navigator, &ShellNavigator::openPlan);
+        // Paying an unpaid order again needs a panel request this panel lacks, so the
+        // reminders only remind.
+        shop->setPendingBannerFactory(
+            [](const Order& order, const std::function<void()>&) -> QWidget* {
+                return new PendingBanner(order);
+            });
         return shop;
+    });
+    // Until the profile screen exists, a temporary menu reaches the account pages.
+    shell->setPageFactory(kProfileTab, [&container, navigator] {
+        return new AccountMenuPage(container, *navigator);
     });
     return navigator;
 }
