@@ -110,6 +110,7 @@ TEST_F(PlanDetailTest, BuyingFromTheWalletChargesExactlyTheAmountShown) {
 TEST_F(PlanDetailTest, CancellingTheChannelSendsNothingAndAnUnconfirmedPageSaysSo) {
     PlanDetailPage* page = openPlan(QStringLiteral("基础套餐"));
     const qint64 before = balanceNow();
+    const qsizetype ordersBefore = await(m_container->panelAdapterProvider()->getOrders()).size();
     click(page->buyButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->payMethodSheet() != nullptr; }, 20000));
     PayMethodSheet* sheet = page->payMethodSheet();
@@ -132,7 +133,7 @@ TEST_F(PlanDetailTest, CancellingTheChannelSendsNothingAndAnUnconfirmedPageSaysS
     press(QStringLiteral("取消"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return channelDialog() == nullptr; }, 5000));
     EXPECT_FALSE(sheet->isPaying());
-    EXPECT_EQ(await(m_container->panelAdapterProvider()->getOrders()).size(), 3);
+    EXPECT_EQ(await(m_container->panelAdapterProvider()->getOrders()).size(), ordersBefore);
 
     click(sheet->methodButtons()[1]);
     ASSERT_TRUE(QTest::qWaitFor([&] { return channelDialog() != nullptr; }, 5000));
