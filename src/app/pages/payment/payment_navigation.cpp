@@ -1,6 +1,7 @@
 #include "pages/payment/payment_navigation.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace veyra {
 

@@ -51,19 +51,24 @@ void WebEngineWebView::setNavigationFilter(std::function<bool(const QUrl&)> allo
 }
 
 void WebEngineWebView::load(const QUrl& url) {
+    m_hasLoaded = true;
     if (m_page) {
         m_page->load(url);
     }
 }
 
 void WebEngineWebView::loadHtml(const QString& html, const QUrl& baseUrl) {
+    m_hasLoaded = true;
     if (m_page) {
         m_page->setHtml(html, baseUrl);
     }
 }
 
 void WebEngineWebView::clearCache() {
-    if (m_page) {
+    // The profile is this view's own and off the record, so before its first load it holds
+    // nothing. Clearing it then is not only idle: the engine clears in the background, and a
+    // load started meanwhile was held up for good about every other time.
+    if (m_page && m_hasLoaded) {
         m_page->profile()->clearHttpCache();
     }
 }

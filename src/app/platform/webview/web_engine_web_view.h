@@ -36,6 +36,7 @@ private:
     QPointer<QWebEngineView> m_view;
     QPointer<FilteringWebPage> m_page;
     QList<QSslCertificate> m_extraCaCertificates;
+    bool m_hasLoaded = false;
 };
 
 }  // namespace veyra
