@@ -191,6 +191,22 @@ TEST_F(ServedConfigTest, TheExtraCaIsReadOnceAndTravelsWithTheClients) {
               QList<QSslCertificate>{TestCa::shared().caCertificate()});
 }
 
+// Payment pages come from the same private servers: every web view trusts the same CA, and hands
+// links for other applications to the platform's opener. The module is still not asked for one.
+TEST_F(StartupTest, WebViewsTrustTheExtraCaAndHandAppLinksToTheOpener) {
+    const auto container = start(startupOptions({refusedAddress(), refusedAddress()}));
+    EXPECT_EQ(m_memory.webViews->createdCount(), 0);
+
+    const std::unique_ptr<WebView> view = container->platform().webViews->create(nullptr);
+
+    ASSERT_EQ(m_memory.webViews->createdCount(), 1);
+    EXPECT_EQ(m_memory.webViews->lastView()->extraCaCertificates(),
+              QList<QSslCertificate>{TestCa::shared().caCertificate()});
+    const QUrl app(QStringLiteral("alipays://platformapi/startapp?saId=10000007"));
+    EXPECT_TRUE(view->openExternally(app));
+    EXPECT_EQ(m_memory.urlOpener->opened(), QList<QUrl>{app});
+}
+
 TEST_F(ServedConfigTest, ARemoteRelayBecomesTheBase) {
     const auto container = startWith(
         Json::parse(R"({"middleware_domains": ["edge1.veyra.test", "edge2.veyra.test"]})"),

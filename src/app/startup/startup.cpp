@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "net/tls_trust.h"
 #include "panel/adapters/vexl_adapter.h"
+#include "platform/configured_web_view_factory.h"
 #include "services/system_proxy/crash_journal.h"
 #include "services/system_proxy/journaled_system_proxy.h"
 #include "services/system_proxy/proxy_tool_environment.h"
@@ -85,6 +86,12 @@ std::unique_ptr<AppContainer> finishStartup(StartupServices services, Platform p
     const QString baseUrl = choosePanelBaseUrl(*services.remoteConfig, services.defaultPanelDomain);
     auto panelAdapter = std::make_shared<VexlAdapter>(
         services.authStore, baseUrl, services.remoteConfig, services.extraCaCertificates);
+    if (platform.webViews) {
+        // Payment pages come from the same servers as the panel, so the web view trusts what
+        // the HTTP clients trust.
+        platform.webViews = std::make_shared<ConfiguredWebViewFactory>(
+            platform.webViews, services.extraCaCertificates, platform.urlOpener);
+    }
     return std::make_unique<AppContainer>(
         std::move(services.remoteConfig), std::move(services.authStore), std::move(panelAdapter),
         std::move(services.preferences), services.autostartEnabled, platform,

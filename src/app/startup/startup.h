@@ -41,7 +41,8 @@ QString choosePanelBaseUrl(const RemoteConfig& config, const QString& defaultPan
 // Runs the startup steps in order: window, launch at login, the four services, the remote
 // configuration load (never fails), the panel base address, the panel adapter, the container.
 // The build settings' extra CA file is read once, here, and handed to every HTTP client that the
-// services make (configuration fetch, panel, subscription, the tunnel's address look-up).
+// services make (configuration fetch, panel, subscription, the tunnel's address look-up) and to
+// every web view (which also hands links to other applications to the platform's URL opener).
 // The caller starts the user interface with the returned container.
 QCoro::Task<std::unique_ptr<AppContainer>> runStartup(Platform platform,
                                                       StartupOptions options = {});

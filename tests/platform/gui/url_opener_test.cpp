@@ -19,7 +19,7 @@ void PrintTo(const OpenerCase& c, std::ostream* out) {
 
 class DesktopUrlOpenerTest : public ::testing::TestWithParam<OpenerCase> {};
 
-TEST_P(DesktopUrlOpenerTest, OpensOnlyWebMailAndTelegramLinks) {
+TEST_P(DesktopUrlOpenerTest, OpensOnlyWebMailTelegramAndPaymentAppLinks) {
     const OpenerCase& c = GetParam();
     const QUrl url(QString::fromUtf8(c.url));
 
@@ -40,6 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenerCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM/Path", true},
                       OpenerCase{"Mailto", "mailto:support@example.com", true},
                       OpenerCase{"Telegram", "tg://resolve?domain=veyra", true},
+                      OpenerCase{"AlipayApp", "alipays://platformapi/startapp?saId=10000007", true},
+                      OpenerCase{"AlipayOlderScheme", "alipay://pay?order=1", true},
+                      OpenerCase{"WeixinApp", "weixin://wap/pay?prepayid=1", true},
+                      OpenerCase{"WechatApp", "WeChat://pay?prepayid=1", true},
+                      OpenerCase{"AlipayLookalike", "alipays-evil://pay", false},
                       OpenerCase{"File", "file:///etc/passwd", false},
                       OpenerCase{"Javascript", "javascript:alert(1)", false},
                       OpenerCase{"Data", "data:text/html,<b>secret</b>", false},

@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "platform/gui/web_view_module_loader.h"
 #include "support/eventually.h"
+#include "support/loopback_https_server.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,65 @@ TEST_F(WebViewTest, TheFilterSeesEveryNavigationAndCanBlockOne) {
     EXPECT_EQ(failed.count(), 0);
     for (const QList<QVariant>& arguments : finished) {
         EXPECT_NE(arguments.at(0).toUrl(), returnUrl);
+    }
+}
+
+TEST_F(WebViewTest, AddressesForOtherAppsReachTheFilterWithoutAClickAndFromAnyFrame) {
+    std::unique_ptr<WebView> view = loader().create(&m_screen);
+    QList<QUrl> asked;
+    view->setNavigationFilter([&asked](const QUrl& url) {
+        asked.append(url);
+        return url.scheme().startsWith(u"http") || url.scheme() == u"data";
+    });
+    const QUrl fromFrame(QStringLiteral("weixin://wap/pay?prepayid=1"));
+    const QUrl fromScript(QStringLiteral("alipays://platformapi/startapp?saId=10000007"));
+
+    view->loadHtml(QStringLiteral("<html><body><iframe src=\"%1\"></iframe><script>"
+                                  "setTimeout(function () { location.href = '%2'; }, 50);"
+                                  "</script></body></html>")
+                       .arg(fromFrame.toString(), fromScript.toString()),
+                   QUrl(QStringLiteral("https://pay.example.com/")));
+
+    ASSERT_TRUE(eventually([&] { return asked.contains(fromFrame) && asked.contains(fromScript); },
+                           kPageLimit));
+}
+
+struct TrustCase {
+    const char* name;
+    const TestCa* serverCa;
+    QList<QSslCertificate> extraCas;
+    bool loads;
+};
+
+TEST_F(WebViewTest, APageLoadsOnlyWhenItsChainEndsAtAConfiguredCa) {
+    const QSslCertificate trusted = TestCa::shared().caCertificate();
+    const TrustCase cases[] = {
+        {"signed by the configured CA", &TestCa::shared(), {trusted}, true},
+        {"signed by another CA", &TestCa::untrusted(), {trusted}, false},
+        {"the configured CA, for another host", &TestCa::misnamed(), {trusted}, false},
+        {"no CA configured", &TestCa::shared(), {}, false},
+        {"only another CA configured",
+         &TestCa::shared(),
+         {TestCa::untrusted().caCertificate()},
+         false},
+    };
+    for (const TrustCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpsServer server(*c.serverCa);
+        server.route("GET", QStringLiteral("/pay"),
+                     ScriptedResponse::text(200, "<html><body>pay</body></html>",
+                                            "text/html; charset=utf-8"));
+        std::unique_ptr<WebView> view = loader().create(&m_screen);
+        view->setExtraCaCertificates(c.extraCas);
+        QSignalSpy finished(view.get(), &WebView::loadFinished);
+        QSignalSpy failed(view.get(), &WebView::loadFailed);
+
+        view->load(server.url(QStringLiteral("/pay")));
+
+        ASSERT_TRUE(eventually([&] { return finished.count() + failed.count() > 0; }, kPageLimit));
+        EXPECT_EQ(finished.count() == 1, c.loads);
+        // A refused page is never asked for: the connection ends at the handshake.
+        EXPECT_EQ(server.count(QStringLiteral("/pay")) > 0, c.loads);
     }
 }
 

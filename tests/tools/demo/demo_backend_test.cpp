@@ -5,6 +5,7 @@
 #include "panel/subscription/subscription_cipher.h"
 #include "support/coro_test.h"
 
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -12,6 +13,7 @@ namespace veyra {
 namespace {
 
 using demo::DemoFault;
+using namespace Qt::StringLiterals;
 
 TEST_F(DemoBackendTest, BothConfigurationCandidatesCarryADocumentTheClientAccepts) {
     const demo::DemoAddresses& at = m_backend->addresses();
@@ -132,6 +134,47 @@ TEST_F(DemoBackendTest, PaymentPagesMarkTheOrderPaidAndReturnToARecognisedAddres
     EXPECT_EQ(orders.json["data"][0]["status"], "active");
     // The paid order is listed under the trade number the purchase answered.
     EXPECT_EQ(orders.json["data"][0]["id"], purchase.json["trade_no"]);
+}
+
+// What the client's payment sheet meets on the provider's page besides the pay button: a link
+// into the payment app, a cancel link that is no success return, the page's watch on the order,
+// and the intermediate page it returns to the merchant through.
+TEST_F(DemoBackendTest, ThePayPageOffersTheAppACancelLinkAndReturnsThroughAnIntermediatePage) {
+    signIn();
+    const HttpResponse purchase = await(relayClient()->send(
+        relayRequest("POST", QStringLiteral("/api/v1/bob/payment/purchase?token=") + token(),
+                     {{"shopid", 301}, {"type", "alipay"}, {"price", 45.0}})));
+    const QString page = toQString(purchase.json["url"].get<std::string>());
+    const auto get = [&](const QString& address) {
+        HttpRequest request;
+        request.url = QUrl(address);
+        return await(plainClient()->send(std::move(request)));
+    };
+    const auto linkTarget = [](const QString& html, const QString& id) {
+        const QRegularExpression link(u"id=\"%1\" href=\"([^\"]+)\""_s.arg(id));
+        return QUrl(link.match(html).captured(1).replace(u"&amp;"_s, u"&"_s));
+    };
+
+    const QString order = get(page).text;
+    EXPECT_EQ(linkTarget(order, u"app"_s).scheme(), u"alipays"_s);
+    const QUrl cancel = linkTarget(order, u"cancel"_s);
+    EXPECT_EQ(cancel.path(), u"/payment/cancel"_s);
+    EXPECT_FALSE(cancel.query().toLower().contains(u"trade_status"_s));
+    EXPECT_TRUE(order.contains(u">返回商户</a>"_s));
+    EXPECT_EQ(get(cancel.toString()).status, 200);
+    EXPECT_EQ(get(page + u"/status"_s).json["paid"], false);
+    EXPECT_FALSE(get(page + u"/returning"_s).text.contains(u"/payment/return"_s));
+
+    HttpRequest pay;
+    pay.method = "POST";
+    pay.url = QUrl(page + u"/complete"_s);
+    pay.headers = {{"Accept", "application/json"}};
+    await(plainClient()->send(std::move(pay)));
+
+    EXPECT_EQ(get(page + u"/status"_s).json["paid"], true);
+    const QUrl back = linkTarget(get(page + u"/returning"_s).text, u"back"_s);
+    EXPECT_EQ(back.path(), u"/payment/return"_s);
+    EXPECT_TRUE(back.query().toLower().contains(u"trade_status=trade_success"_s));
 }
 
 TEST_F(DemoBackendTest, ARestartKeepsKeysSessionsAndBalance) {

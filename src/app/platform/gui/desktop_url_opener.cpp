@@ -8,9 +8,10 @@
 namespace veyra {
 
 bool DesktopUrlOpener::isOpenable(const QUrl& url) {
-    static constexpr std::array<QLatin1StringView, 4> kAllowedSchemes{
-        QLatin1StringView("https"), QLatin1StringView("http"), QLatin1StringView("mailto"),
-        QLatin1StringView("tg")};
+    static constexpr std::array<QLatin1StringView, 8> kAllowedSchemes{
+        QLatin1StringView("https"),  QLatin1StringView("http"),    QLatin1StringView("mailto"),
+        QLatin1StringView("tg"),     QLatin1StringView("alipays"), QLatin1StringView("alipay"),
+        QLatin1StringView("weixin"), QLatin1StringView("wechat")};
     if (!url.isValid() || url.isRelative()) {
         return false;
     }

@@ -5,8 +5,9 @@
 namespace veyra {
 
 // Opens addresses with the desktop's default handlers. Addresses come from servers, so only web
-// pages, mail and Telegram links are handed over (https, http, mailto, tg); anything else (a
-// local file, a script, another app's handler) is refused with one console line.
+// pages, mail, Telegram and the payment apps that payment pages start are handed over (https,
+// http, mailto, tg, alipays, alipay, weixin, wechat); anything else (a local file, a script,
+// another app's handler) is refused with one console line.
 class DesktopUrlOpener : public UrlOpener {
 public:
     bool open(const QUrl& url) override;

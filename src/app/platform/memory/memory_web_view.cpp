@@ -37,6 +37,10 @@ void MemoryWebView::failLoad(const QUrl& url, const QString& description) {
     Q_EMIT loadFailed(url, description);
 }
 
+void MemoryWebView::changeTitle(const QString& title) {
+    Q_EMIT titleChanged(title);
+}
+
 std::unique_ptr<WebView> MemoryWebViewFactory::create(QWidget* parent) {
     if (m_failing) {
         throw AppError(QStringLiteral("无法加载网页组件"));

@@ -9,8 +9,9 @@
 namespace veyra {
 
 // A web view without a browser: it records what it was asked to load ("load URL",
-// "loadHtml BASE-URL"), and the test plays the page: navigations through the filter, progress,
-// finish and failure. widget() is what the factory's widget maker made (null without one).
+// "loadHtml BASE-URL") and the CAs it was given, and the test plays the page: navigations
+// through the filter, progress, finish, failure and title. widget() is what the factory's widget
+// maker made (null without one).
 class MemoryWebView : public WebView {
     Q_OBJECT
 public:
@@ -22,6 +23,9 @@ public:
     void load(const QUrl& url) override;
     void loadHtml(const QString& html, const QUrl& baseUrl) override;
     void clearCache() override { ++m_cacheClears; }
+    void setExtraCaCertificates(const QList<QSslCertificate>& certificates) override {
+        m_extraCaCertificates = certificates;
+    }
 
     // The page starts a navigation: answers what the filter said (true without a filter) and
     // records it in navigations().
@@ -29,6 +33,7 @@ public:
     void reportProgress(int percent);
     void finishLoad(const QUrl& url);
     void failLoad(const QUrl& url, const QString& description);
+    void changeTitle(const QString& title);
 
     const QString& userAgent() const { return m_userAgent; }
     const QStringList& loads() const { return m_loads; }
@@ -36,6 +41,7 @@ public:
     const QList<QUrl>& navigations() const { return m_navigations; }
     int cacheClears() const { return m_cacheClears; }
     bool hasNavigationFilter() const { return static_cast<bool>(m_filter); }
+    const QList<QSslCertificate>& extraCaCertificates() const { return m_extraCaCertificates; }
 
 private:
     QWidget* m_widget;
@@ -45,6 +51,7 @@ private:
     QString m_lastHtml;
     QList<QUrl> m_navigations;
     int m_cacheClears = 0;
+    QList<QSslCertificate> m_extraCaCertificates;
 };
 
 // Makes MemoryWebView objects. A widget maker (for widget tests) gives each view a widget; it

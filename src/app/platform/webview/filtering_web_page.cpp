@@ -1,17 +1,39 @@
 #include "platform/webview/filtering_web_page.h"
 
+#include <QWebEngineSettings>
+
 namespace veyra {
+
+namespace {
+
+// Schemes the engine shows itself; any other address is for another application.
+bool isEngineScheme(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
+           scheme == QLatin1String("blob");
+}
+
+}  // namespace
 
 FilteringWebPage::FilteringWebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {}
 
 void FilteringWebPage::setNavigationFilter(std::function<bool(const QUrl&)> allow) {
     m_allow = std::move(allow);
+    // Pages start apps from script as well as from clicks (payment pages do). With a filter,
+    // every such address reaches it, and it alone decides; without one, the engine's default
+    // (only after a click) stays.
+    settings()->setUnknownUrlSchemePolicy(
+        m_allow ? QWebEngineSettings::AllowAllUnknownUrlSchemes
+                : QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
 }
 
 bool FilteringWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
                                                bool isMainFrame) {
-    if (isMainFrame && m_allow) {
+    // A frame's address for another application is the page's business too: the engine would
+    // otherwise hand it to the desktop itself.
+    if (m_allow && (isMainFrame || !isEngineScheme(url))) {
         if (!m_allow(url)) {
             m_blocked.insert(url);
             return false;

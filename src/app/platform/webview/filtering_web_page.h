@@ -8,8 +8,10 @@
 
 namespace veyra {
 
-// A page that asks a filter before every main-frame navigation, and opens pages that ask for a
-// new window in itself, so those pass the filter too.
+// A page that asks a filter before every main-frame navigation and before any frame goes to an
+// address for another application, and opens pages that ask for a new window in itself, so
+// those pass the filter too. With a filter, addresses for other applications reach it whether
+// or not the user clicked; nothing reaches the desktop unless the filter allows it.
 class FilteringWebPage : public QWebEnginePage {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class QWebEngineCertificateError;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 
@@ -12,7 +13,8 @@ namespace veyra {
 class FilteringWebPage;
 
 // A WebView on QWebEngineView. Each view has its own off-the-record profile, so nothing a page
-// stores (cookies, cache) reaches the disk or another view.
+// stores (cookies, cache) reaches the disk or another view. A certificate error is overridden
+// only for a chain that verifies up to one of the extra CAs; everything else is refused.
 class WebEngineWebView : public WebView {
     Q_OBJECT
 public:
@@ -25,12 +27,16 @@ public:
     void load(const QUrl& url) override;
     void loadHtml(const QString& html, const QUrl& baseUrl) override;
     void clearCache() override;
+    void setExtraCaCertificates(const QList<QSslCertificate>& certificates) override;
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onCertificateError(const QWebEngineCertificateError& error);
 
     QPointer<QWebEngineView> m_view;
     QPointer<FilteringWebPage> m_page;
+    QList<QSslCertificate> m_extraCaCertificates;
+    bool m_hasLoaded = false;
 };
 
 }  // namespace veyra
