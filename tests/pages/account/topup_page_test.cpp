@@ -13,6 +13,7 @@
 #include "pages/account/topup_parts.h"
 #include "support/accessibility.h"
 #include "support/coro_test.h"
+#include "support/payment_sheet_closer.h"
 
 namespace veyra::account_test {
 namespace {
@@ -141,6 +142,7 @@ TEST_F(TopupPageTest, AReturnAddressWithoutTheMoneyIsNotASuccess) {
 TEST_F(TopupPageTest, TheEmbeddedSheetThatDoesNotConfirmLeavesThePageOpen) {
     auto* page = show(new TopupPage(*m_container));  // the real payment sheet
     QSignalSpy closed(page, &TopupPage::closeRequested);
+    test::PaymentSheetCloser closer;
     page->submitButton()->click();
     ASSERT_TRUE(eventually([&] { return !notices().isEmpty() || shownOverlay<ConfirmDialog>(); }));
     if (auto* failure = shownOverlay<ConfirmDialog>()) {
@@ -148,6 +150,7 @@ TEST_F(TopupPageTest, TheEmbeddedSheetThatDoesNotConfirmLeavesThePageOpen) {
         EXPECT_EQ(failure->title(), QStringLiteral("充值失败"));
         EXPECT_EQ(failure->message(), QStringLiteral("无法加载网页组件"));
     } else {
+        EXPECT_EQ(closer.closed(), 1) << "the demo's payment page was shown";
         EXPECT_EQ(notices(), QStringList{QStringLiteral("支付未完成，请稍后在我的页面刷新余额")});
     }
     EXPECT_TRUE(closed.isEmpty());

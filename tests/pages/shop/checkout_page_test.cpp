@@ -5,6 +5,7 @@
 #include "pages/checkout/checkout_page.h"
 #include "shop_fixture.h"
 #include "support/accessibility.h"
+#include "support/payment_sheet_closer.h"
 
 namespace veyra::shop_test {
 namespace {
@@ -88,7 +89,9 @@ TEST_F(CheckoutTest, AnAnswerWithoutAPageIsCheckedAndARefusalIsNotASuccess) {
 
     // A web page that was closed unpaid leaves the order pending and says where to look.
     setFault(QStringLiteral("/api/v1/bob/payment/purchase"), {});
+    test::PaymentSheetCloser closer;
     payWith(page, QStringLiteral("微信支付"));
+    EXPECT_EQ(closer.closed(), 1) << "the demo's payment page was shown";
     EXPECT_EQ(page->step(), CheckoutPage::Step::payment);
     ASSERT_NE(lastToast(page), nullptr);
     EXPECT_EQ(lastToast(page)->message(), QStringLiteral("支付未完成，可稍后在订单页面查看"));

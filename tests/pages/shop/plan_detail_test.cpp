@@ -9,6 +9,7 @@
 #include "pages/shop/plan_detail_page.h"
 #include "shop_fixture.h"
 #include "support/accessibility.h"
+#include "support/payment_sheet_closer.h"
 
 namespace veyra::shop_test {
 namespace {
@@ -135,6 +136,7 @@ TEST_F(PlanDetailTest, CancellingTheChannelSendsNothingAndAnUnconfirmedPageSaysS
     EXPECT_FALSE(sheet->isPaying());
     EXPECT_EQ(await(m_container->panelAdapterProvider()->getOrders()).size(), ordersBefore);
 
+    test::PaymentSheetCloser closer;
     click(sheet->methodButtons()[1]);
     ASSERT_TRUE(QTest::qWaitFor([&] { return channelDialog() != nullptr; }, 5000));
     press(QStringLiteral("支付宝"));
@@ -144,6 +146,7 @@ TEST_F(PlanDetailTest, CancellingTheChannelSendsNothingAndAnUnconfirmedPageSaysS
             return toast && toast->message() == QStringLiteral("支付未完成，可稍后在订单页查看");
         },
         20000));
+    EXPECT_EQ(closer.closed(), 1) << "the demo's payment page was shown";
     EXPECT_EQ(m_closes, 0);
     EXPECT_EQ(balanceNow(), before);
 }
