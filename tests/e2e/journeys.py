@@ -80,6 +80,9 @@ class World:
             "QT_QPA_PLATFORM": "xcb",
             "XDG_CURRENT_DESKTOP": "GNOME",
         })
+        if os.geteuid() == 0:
+            # The browser engine of the payment page refuses its sandbox as root.
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         return env
 
     def start_veyra(self, name):
@@ -144,7 +147,8 @@ class World:
         if self.demo.poll() is None:
             self.demo.send_signal(signal.SIGTERM)
             self.demo.wait(timeout=10)
-        shutil.rmtree(self.root, ignore_errors=True)
+        if not os.environ.get("VEYRA_E2E_KEEP"):
+            shutil.rmtree(self.root, ignore_errors=True)
 
 
 def sign_in(world, app):
@@ -282,6 +286,16 @@ def demo_balance(world):
     return next(a["balanceFen"] for a in accounts if a["email"] == world.email)
 
 
+def newest_order_id(world):
+    """The id under which the orders list shows the account's newest bought plan."""
+    with open(os.path.join(world.root, "demo", "state.json"), encoding="utf-8") as state:
+        data = json.load(state)
+    account = next(a["id"] for a in data["accounts"] if a["email"] == world.email)
+    bought = [p for p in data["purchases"] if p["accountId"] == account]
+    newest = max(bought, key=lambda p: p["boughtAt"])
+    return str(newest.get("tradeNo") or newest["id"])
+
+
 def fen_of(text):
     """500 for "¥5.00"."""
     yuan, cents = text.split("¥")[1].split(".")
@@ -307,12 +321,116 @@ def buying_the_plan_again_from_the_wallet_with_a_coupon(world, app):
     expect(balance - demo_balance(world) == fen_of(shown),
            "the wallet went from %d to %d fen, the screen showed %s"
            % (balance, demo_balance(world), shown))
+    world.wallet_order = newest_order_id(world)
     # The plan in use was bought again: home shows it with a month more.
     app.press("主页")
     app.find(contains="标准套餐")
     before = datetime.date.fromisoformat(expiry.split("：")[1])
     app.find(name="到期：" + (before + datetime.timedelta(days=30)).isoformat(), role="label")
     world.shot("e2e_6_home_after_purchase")
+
+
+def open_payment(world, kind):
+    """The newest unpaid web payment of that kind ("purchase" or "topup") the demo has opened."""
+    with open(os.path.join(world.root, "demo", "state.json"), encoding="utf-8") as state:
+        payments = json.load(state)["payments"]
+    unpaid = [p for p in payments if p["kind"] == kind and not p["paid"]]
+    return unpaid[-1] if unpaid else None
+
+
+def payment_paid(world, payment_id):
+    with open(os.path.join(world.root, "demo", "state.json"), encoding="utf-8") as state:
+        payments = json.load(state)["payments"]
+    return any(p["id"] == payment_id and p["paid"] for p in payments)
+
+
+def pay_at_the_desk(world, payment_id):
+    """Pays as the provider's desk would; the open page notices and returns to the app."""
+    result = subprocess.run(
+        ["curl", "-sS", "--max-time", "10", "--cacert", world.ca, "-X", "POST",
+         "https://127.0.0.1:%d/pay/%s/complete" % (world.https_port, payment_id)],
+        capture_output=True, text=True)
+    expect(result.returncode == 0, "the desk's answer: " + result.stdout + result.stderr)
+
+
+def wait_for_payment_page(world, app, kind, shot):
+    app.find(name="安全支付", limit=60)
+    payment = Veyra.wait_for(lambda: open_payment(world, kind), "the demo to open the payment")
+    # Once the page has loaded, the view is named by its title.
+    app.find(name="演示支付", limit=60)
+    world.shot(shot)
+    return payment
+
+
+def start_renewal_with_alipay(app):
+    app.press("主页")
+    app.press("续费")
+    app.press("下一步：选择支付方式")
+    app.press("支付宝")
+    # 支付宝 goes through a gateway whose channel is asked for first.
+    app.press_beside("支付宝 — 选择通道", "支付宝")
+
+
+@journey
+def renewing_with_alipay_pays_in_the_embedded_page(world, app):
+    start_renewal_with_alipay(app)
+    payment = wait_for_payment_page(world, app, "purchase", "e2e_7_payment_page")
+    pay_at_the_desk(world, payment["id"])
+    # The page returns to the app's success address and the sheet closes by itself.
+    app.absent("安全支付", limit=30)
+    app.find(name="支付成功！")
+    expect(payment_paid(world, payment["id"]), "the demo has the payment unpaid")
+    world.shot("e2e_7_paid")
+    app.press("完成")
+    app.absent("支付结果")
+
+
+@journey
+def closing_the_payment_page_unpaid_leaves_the_order_pending(world, app):
+    start_renewal_with_alipay(app)
+    payment = wait_for_payment_page(world, app, "purchase", "e2e_8_payment_page")
+    app.press_beside("安全支付", "关闭")
+    app.absent("安全支付")
+    app.find(contains="支付未完成，可稍后在订单页面查看")
+    expect(not payment_paid(world, payment["id"]), "an unpaid page paid the order")
+    world.shot("e2e_8_unpaid")
+    app.press("返回")
+    app.absent("选择支付方式")
+
+
+@journey
+def topping_up_ten_yuan_through_the_embedded_page(world, app):
+    balance = demo_balance(world)
+    app.press("我的")
+    app.press("充值余额")
+    # ¥10 is not among the presets: a custom amount.
+    app.press("自定义", role=None)
+    app.type_into("自定义金额", "10")
+    app.press("支付宝", role="radio button")
+    app.press("确认充值 ¥10.00")
+    payment = wait_for_payment_page(world, app, "topup", "e2e_9_topup_page")
+    pay_at_the_desk(world, payment["id"])
+    app.absent("安全支付", limit=30)
+    app.find(contains="充值成功！余额已到账")
+    expect(demo_balance(world) - balance == 1000,
+           "the wallet went from %d to %d fen" % (balance, demo_balance(world)))
+    world.topup_order = payment["id"]
+    world.shot("e2e_9_topped_up")
+
+
+@journey
+def the_orders_list_shows_the_purchases_and_the_top_up(world, app):
+    app.press("我的")
+    app.press("我的订单")
+    app.find(contains="标准套餐")
+    app.find(contains="余额充值")
+    # The wallet purchase and the top-up of the journeys before are among them.
+    for order in (getattr(world, "wallet_order", None), getattr(world, "topup_order", None)):
+        if order:
+            app.find(name="订单 " + order)
+    world.shot("e2e_10_orders")
+    app.press("返回")
+    app.absent("我的订单", role="label")
 
 
 @journey
@@ -359,7 +477,11 @@ def main():
     try:
         app = world.start_veyra("journeys")
         world.node = None
+        # VEYRA_E2E_ONLY="a,b" runs only those journeys (while working on one).
+        only = [name for name in os.environ.get("VEYRA_E2E_ONLY", "").split(",") if name]
         for run in JOURNEYS:
+            if only and run.__name__ not in only:
+                continue
             print("[e2e] %s" % run.__name__, flush=True)
             try:
                 run(world, app)

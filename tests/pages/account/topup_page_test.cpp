@@ -106,6 +106,20 @@ TEST_F(TopupPageTest, TheCustomFieldKeepsOnlyWhatTheRulesAllow) {
     EXPECT_EQ(page->amountFen(), 6800);
     EXPECT_TRUE(page->presetChips()[2]->isChecked());
     EXPECT_FALSE(page->customChip()->isChecked());
+
+    // A screen reader toggles rather than clicks: it chooses all the same, one chip at a time.
+    page->customChip()->toggle();
+    EXPECT_TRUE(page->isCustomMode());
+    EXPECT_TRUE(page->customField()->isVisibleTo(page));
+    EXPECT_FALSE(page->presetChips()[2]->isChecked());
+    page->presetChips()[0]->toggle();
+    EXPECT_FALSE(page->isCustomMode());
+    EXPECT_EQ(page->amountFen(), 600);
+    EXPECT_FALSE(page->customChip()->isChecked());
+    // The chosen chip stays chosen when pressed again.
+    page->presetChips()[0]->click();
+    EXPECT_TRUE(page->presetChips()[0]->isChecked());
+    EXPECT_EQ(page->amountFen(), 600);
 }
 
 TEST_F(TopupPageTest, APaidTopupIsReportedOnlyOnceTheBalanceHasRisen) {

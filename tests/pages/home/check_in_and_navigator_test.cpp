@@ -94,8 +94,9 @@ Json shopAnswer(qint64 planId, bool monthly) {
 
 class ShellNavigatorTest : public HomeUiTest {
 protected:
-    // The signed-in page as the router makes it; returns its home tab once it shows the plan.
-    HomePage* showSignedIn() {
+    // The signed-in page as the router makes it; returns its home tab once it shows the plan
+    // (and, unless told otherwise, once the shop's plans have come).
+    HomePage* showSignedIn(bool waitForPlans = true) {
         m_navigator = makeSignedInPage(*m_container, m_window.get());
         m_navigator->setGeometry(m_window->rect());
         m_navigator->stack()->setTransitionDuration(0);
@@ -105,9 +106,11 @@ protected:
         EXPECT_NE(home, nullptr);
         if (home != nullptr) {
             EXPECT_TRUE(waitForContent(home));
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return m_container->plansProvider().state() != FutureState::loading; },
-                20000));
+            EXPECT_TRUE(
+                !waitForPlans ||
+                QTest::qWaitFor(
+                    [&] { return m_container->plansProvider().state() != FutureState::loading; },
+                    20000));
         }
         return home;
     }
@@ -164,6 +167,26 @@ TEST_F(ShellNavigatorTest, RenewOpensTheCheckoutOverTheShellAndBackReturns) {
     // Back once more does not pop the shell.
     m_navigator->close(m_navigator->shell());
     EXPECT_EQ(m_navigator->stack()->depth(), 1);
+}
+
+TEST_F(ShellNavigatorTest, RenewRightAfterSignInWaitsForTheShop) {
+    const qint64 planId = demoPlanId();
+    ASSERT_GE(planId, 0);
+    // The shop answers slowly: "续费" is pressed while the plans are still on their way.
+    demo::DemoFault slowShop = answering(shopAnswer(planId, true));
+    slowShop.delay = std::chrono::milliseconds(5000);
+    setFault(QStringLiteral("/api/v1/shop"), slowShop);
+    HomePage* home = showSignedIn(false);
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(m_container->plansProvider().state(), FutureState::loading);
+
+    click(home->subscribeCard()->renewButton());
+    click(home->subscribeCard()->renewButton());  // an impatient second press opens no more
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->stack()->depth() == 2; }, 20000));
+    EXPECT_NE(qobject_cast<CheckoutPage*>(m_navigator->stack()->top()), nullptr);
+    QTest::qWait(200);
+    EXPECT_EQ(m_navigator->stack()->depth(), 2);
+    EXPECT_EQ(lastToast(home), nullptr) << "no notice that the plan is not in the shop";
 }
 
 TEST_F(ShellNavigatorTest, RenewSaysWhyWhenThePlanCannotBeBoughtAgain) {

@@ -50,6 +50,11 @@ TEST_F(PlanDetailTest, PeriodsShowTheirSavingsAndOnlyTheBestOfAnExactFourPercent
     EXPECT_FALSE(cards[0]->isChecked());
     EXPECT_EQ(page->finalPriceText(), QStringLiteral("¥480.00"));
     EXPECT_EQ(unnamedControls(page), "");
+    // A screen reader toggles a card rather than clicking it: it chooses all the same.
+    cards[1]->toggle();
+    EXPECT_EQ(page->selectedPeriod(), SubscriptionPeriod::quarterly);
+    EXPECT_FALSE(cards[2]->isChecked());
+    EXPECT_EQ(page->finalPriceText(), QStringLiteral("¥144.00"));
 
     // Sold yearly only: that period is chosen and nothing is marked.
     PlanDetailPage* yearly = openPlan(QStringLiteral("🚀 极速年卡"));

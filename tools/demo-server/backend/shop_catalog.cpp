@@ -3,6 +3,9 @@
 namespace veyra::demo {
 namespace {
 
+// The panel reports an account's plan by its level ("class"), and a client finds the plan in the
+// shop by that number against each plan's first item id; so each plan's level here is its first
+// item's id, and "续费" on the home screen finds the plan in use.
 QList<CatalogPlan> buildPlans() {
     const auto item = [](int64_t id, const char* name, int64_t fen, int64_t days) {
         return CatalogItem{id, QString::fromUtf8(name), fen, days, true};
@@ -11,7 +14,7 @@ QList<CatalogPlan> buildPlans() {
                       {QStringLiteral("每月 100 GB 高速流量"),
                        QStringLiteral("支持 2 台设备同时在线"), QStringLiteral("全部基础节点")},
                       100,
-                      1,
+                      101,
                       2,
                       {item(101, "月付", 1500, 30), item(102, "季付", 4200, 90),
                        item(103, "半年付", 8000, 180), item(104, "年付", 15000, 365)}};
@@ -20,7 +23,7 @@ QList<CatalogPlan> buildPlans() {
         {QStringLiteral("每月 300 GB 高速流量"), QStringLiteral("支持 5 台设备同时在线"),
          QStringLiteral("全部节点，含流媒体解锁")},
         300,
-        2,
+        201,
         5,
         {item(201, "月付", 2500, 30), item(202, "季付", 7000, 90), item(203, "半年付", 13500, 180),
          item(204, "年付", 26000, 365), item(205, "两年付", 48000, 730)}};
@@ -29,14 +32,14 @@ QList<CatalogPlan> buildPlans() {
         {QStringLiteral("每月 1000 GB 高速流量"), QStringLiteral("支持 10 台设备同时在线"),
          QStringLiteral("专线节点，低延迟")},
         1000,
-        3,
+        301,
         10,
         {item(301, "月付", 4500, 30), item(302, "年付", 45000, 365)}};
     // Listed by the panel but not for sale: a client skips it.
     CatalogPlan retired{QStringLiteral("旧版套餐"),
                         {QStringLiteral("已停售")},
                         50,
-                        1,
+                        401,
                         1,
                         {CatalogItem{401, QStringLiteral("月付"), 1000, 30, false}}};
     // Sold yearly only, counted in terabytes, with an emoji before its name and feature lines
@@ -46,7 +49,7 @@ QList<CatalogPlan> buildPlans() {
         {QStringLiteral("节点数量：30个"), QStringLiteral("会员等级：vip3"),
          QStringLiteral("全球专线，晚高峰不降速"), QStringLiteral("支持 8 台设备同时在线")},
         2048,
-        4,
+        501,
         8,
         {item(501, "年付", 19800, 365)}};
     // No traffic cap and no device limit; its quarter saves exactly 4 %.
@@ -54,7 +57,7 @@ QList<CatalogPlan> buildPlans() {
         QStringLiteral("无限畅享"),
         {QStringLiteral("流量不设上限"), QStringLiteral("设备数量不限")},
         0,
-        3,
+        601,
         0,
         {item(601, "月付", 5000, 30), item(602, "季付", 14400, 90), item(603, "年付", 48000, 365)}};
     return {basic, standard, premium, retired, rocket, unlimited};

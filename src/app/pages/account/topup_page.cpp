@@ -111,17 +111,34 @@ QWidget* TopupPage::buildAmountSection() {
     column->addWidget(caption);
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
-    for (const qint64 fen : topupPresetsFen()) {
-        auto* chip = new Chip(presetChipLabel(fen), section);
-        chip->setAccessibleName(presetChipLabel(fen));
-        connect(chip, &QAbstractButton::clicked, this, [this, fen] { choosePreset(fen); });
+    // One amount at a time. The choice follows the chips' checked state, not their clicks, so
+    // that a screen reader's toggle action chooses as a click does.
+    auto* amounts = new QButtonGroup(this);
+    amounts->setExclusive(true);
+    const QList<qint64> presets = topupPresetsFen();
+    for (qsizetype i = 0; i < presets.size(); ++i) {
+        auto* chip = new Chip(presetChipLabel(presets[i]), section);
+        chip->setAccessibleName(presetChipLabel(presets[i]));
+        amounts->addButton(chip, int(i));
         m_presetChips.append(chip);
         chips->addWidget(chip);
     }
     m_customChip = new Chip(QStringLiteral("自定义"), section);
     m_customChip->setAccessibleName(QStringLiteral("自定义"));
-    connect(m_customChip, &QAbstractButton::clicked, this, &TopupPage::chooseCustom);
+    amounts->addButton(m_customChip, int(presets.size()));
     chips->addWidget(m_customChip);
+    connect(amounts, &QButtonGroup::idToggled, this, [this, presets](int id, bool checked) {
+        if (!checked) {
+            return;
+        }
+        if (id == presets.size()) {
+            if (!m_customMode) {
+                chooseCustom();
+            }
+        } else if (m_customMode || m_presetFen != presets[id]) {
+            choosePreset(presets[id]);
+        }
+    });
     chips->addStretch(1);
     column->addLayout(chips);
 

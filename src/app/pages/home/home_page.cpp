@@ -194,23 +194,39 @@ QCoro::Task<> HomePage::refresh() {
     m_refreshButton->setBusy(false);
 }
 
-void HomePage::renew() {
-    const QList<Plan> plans = m_container.plansProvider().value().value_or(QList<Plan>());
+QCoro::Task<> HomePage::renew() {
+    if (m_renewing) {
+        co_return;
+    }
+    QList<Plan> plans = m_container.plansProvider().value().value_or(QList<Plan>());
+    if (!m_container.plansProvider().value() && m_planId) {
+        const QPointer<HomePage> self(this);
+        m_renewing = true;
+        try {
+            plans = co_await m_container.plansProvider().future();
+        } catch (const std::exception&) {
+            // A shop that cannot be read is a plan that is not in it.
+        }
+        if (!self) {
+            co_return;
+        }
+        m_renewing = false;
+    }
     const RenewChoice choice = chooseRenewal(m_planId, plans);
     switch (choice.kind) {
         case RenewChoice::Kind::nothing:
-            return;
+            co_return;
         case RenewChoice::Kind::notInShop:
             Toast::show(this, QStringLiteral("请前往「商店」页面选择套餐续费"),
                         ToastOptions{ToastKind::normal, kNoticeMs, {}, {}});
-            return;
+            co_return;
         case RenewChoice::Kind::noPeriod:
             Toast::show(this, QStringLiteral("该套餐暂无可购买周期"),
                         ToastOptions{ToastKind::normal, kNoticeMs, {}, {}});
-            return;
+            co_return;
         case RenewChoice::Kind::checkout:
             Q_EMIT checkoutRequested(*choice.plan, *choice.period);
-            return;
+            co_return;
     }
 }
 

@@ -54,8 +54,10 @@ public:
 
     // Reloads the session (and an empty node list); the refresh control spins meanwhile.
     QCoro::Task<> refresh();
-    // "续费": a notice when the plan cannot be bought again, else checkoutRequested.
-    void renew();
+    // "续费": a notice when the plan cannot be bought again, else checkoutRequested. The shop's
+    // plans are loaded first when nothing has read them yet (the shop tab is built on its
+    // first visit).
+    QCoro::Task<> renew();
 
 Q_SIGNALS:
     // The checkout page for this plan and period should open over the shell.
@@ -92,6 +94,7 @@ private:
     TrafficCard* m_trafficCard;
     std::optional<qint64> m_planId;
     bool m_watchingPlans = false;
+    bool m_renewing = false;
     bool m_refreshing = false;
 };
 

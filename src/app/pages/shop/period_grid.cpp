@@ -101,7 +101,12 @@ PeriodGrid::PeriodGrid(const Plan& plan, std::optional<SubscriptionPeriod> selec
             card->setBadge(QStringLiteral("推荐"), kRecommendedGreen);
         }
         card->setChecked(selected == period);
-        connect(card, &QAbstractButton::clicked, this, [this, period] { select(period); });
+        // The checked state, not the click, chooses: a screen reader toggles the card.
+        connect(card, &QAbstractButton::toggled, this, [this, period](bool checked) {
+            if (checked) {
+                select(period);
+            }
+        });
         grid->addWidget(card, static_cast<int>(i / 2), static_cast<int>(i % 2));
         m_cards.append(card);
     }
