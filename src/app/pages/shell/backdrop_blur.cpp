@@ -33,28 +33,32 @@ std::array<int, 3> boxWidthsFor(qreal sigma) {
 }
 
 // One running-sum box pass over `count` contiguous pixels of `in`, written to `out` spaced
-// `stride` apart.
+// `stride` apart. Whole-number sums and a fixed-point reciprocal: this runs for every frame in
+// which something beneath the bar changes.
 void boxLine(const QRgb* in, QRgb* out, int count, int stride, int radius) {
-    const qreal scale = 1.0 / (2 * radius + 1);
-    std::array<qreal, 4> sum{};
-    auto channels = [](QRgb p) {
-        return std::array<qreal, 4>{qreal(qAlpha(p)), qreal(qRed(p)), qreal(qGreen(p)),
-                                    qreal(qBlue(p))};
+    constexpr int kShift = 16;
+    const quint32 scale = (1u << kShift) / quint32(2 * radius + 1);
+    std::array<quint32, 4> sum{};
+    auto add = [&sum](QRgb p) {
+        sum[0] += qAlpha(p);
+        sum[1] += qRed(p);
+        sum[2] += qGreen(p);
+        sum[3] += qBlue(p);
     };
     auto at = [&](int i) { return in[std::clamp(i, 0, count - 1)]; };
     for (int i = -radius - 1; i < radius; ++i) {
-        const auto c = channels(at(i));
-        for (size_t k = 0; k < 4; ++k) {
-            sum[k] += c[k];
-        }
+        add(at(i));
     }
     for (int i = 0; i < count; ++i) {
-        const auto enter = channels(at(i + radius));
-        const auto leave = channels(at(i - radius - 1));
-        for (size_t k = 0; k < 4; ++k) {
-            sum[k] += enter[k] - leave[k];
-        }
-        auto channel = [&](size_t k) { return std::clamp(int(sum[k] * scale + 0.5), 0, 255); };
+        const QRgb enter = at(i + radius);
+        const QRgb leave = at(i - radius - 1);
+        sum[0] += quint32(qAlpha(enter)) - quint32(qAlpha(leave));
+        sum[1] += quint32(qRed(enter)) - quint32(qRed(leave));
+        sum[2] += quint32(qGreen(enter)) - quint32(qGreen(leave));
+        sum[3] += quint32(qBlue(enter)) - quint32(qBlue(leave));
+        auto channel = [&](size_t k) {
+            return int(std::min<quint32>(255, (sum[k] * scale + (1u << (kShift - 1))) >> kShift));
+        };
         out[i * stride] = qRgba(channel(1), channel(2), channel(3), channel(0));
     }
 }
