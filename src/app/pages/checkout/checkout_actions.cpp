@@ -7,6 +7,7 @@
 #include "pages/checkout/pay_dialogs.h"
 #include "pages/checkout/payment_attempt.h"
 #include "pages/shop/commerce_format.h"
+#include "pages/shop/coupon_check.h"
 #include "panel/adapters/panel_adapter.h"
 #include "providers/app_container.h"
 
@@ -18,22 +19,16 @@ QCoro::Task<> CheckoutPage::applyCoupon() {
         co_return;
     }
     const QPointer<CheckoutPage> self(this);
-    const std::shared_ptr<PanelAdapter> adapter = m_container.panelAdapterProvider();
     m_checking = true;
     m_verify->setBusy(true);
-    try {
-        Coupon coupon = co_await adapter->checkCoupon(code, m_plan.id());
-        if (!self) {
-            co_return;
-        }
+    std::optional<Coupon> coupon =
+        co_await checkCouponWithNotice(this, m_container.panelAdapterProvider(), code, m_plan.id());
+    if (!self) {
+        co_return;
+    }
+    if (coupon) {
         m_coupon = std::move(coupon);
         refreshAmounts();
-        Toast::show(this, QStringLiteral("优惠码有效"));
-    } catch (...) {
-        if (!self) {
-            co_return;
-        }
-        Toast::showError(this, extractError(std::current_exception()));
     }
     m_checking = false;
     m_verify->setBusy(false);

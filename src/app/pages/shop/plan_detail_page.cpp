@@ -16,6 +16,7 @@
 #include "components/toast.h"
 #include "pages/checkout/pay_method_sheet.h"
 #include "pages/shop/commerce_format.h"
+#include "pages/shop/coupon_check.h"
 #include "pages/shop/period_grid.h"
 #include "pages/shop/plan_features.h"
 #include "pages/shop/plan_offer.h"
@@ -263,22 +264,16 @@ QCoro::Task<> PlanDetailPage::applyCoupon() {
         co_return;
     }
     const QPointer<PlanDetailPage> self(this);
-    const std::shared_ptr<PanelAdapter> adapter = m_container.panelAdapterProvider();
     m_checking = true;
     m_verify->setBusy(true);
-    try {
-        Coupon coupon = co_await adapter->checkCoupon(code, m_plan.id());
-        if (!self) {
-            co_return;
-        }
+    std::optional<Coupon> coupon =
+        co_await checkCouponWithNotice(this, m_container.panelAdapterProvider(), code, m_plan.id());
+    if (!self) {
+        co_return;
+    }
+    if (coupon) {
         m_coupon = std::move(coupon);
         refreshPrices();
-        Toast::show(this, QStringLiteral("优惠码有效"));
-    } catch (...) {
-        if (!self) {
-            co_return;
-        }
-        Toast::showError(this, extractError(std::current_exception()));
     }
     m_checking = false;
     m_verify->setBusy(false);
