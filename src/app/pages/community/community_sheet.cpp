@@ -1,0 +1,7 @@
+#include "pages/community/community_sheet.h"
+
+namespace veyra {
+
+void showCommunitySheet(QWidget*, AppContainer&) {}
+
+}  // namespace veyra

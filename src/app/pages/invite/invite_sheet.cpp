@@ -1,0 +1,7 @@
+#include "pages/invite/invite_sheet.h"
+
+namespace veyra {
+
+void showInviteSheet(QWidget*, const InviteInfo&) {}
+
+}  // namespace veyra
