@@ -207,6 +207,32 @@ TEST_F(HomeUiTest, TheSpeedCardShowsTheRatesAndSamplesEverySecond) {
     EXPECT_EQ(speeds->chart()->samples().size(), SpeedSamples::kCapacity);
 }
 
+TEST_F(HomeUiTest, WhileConnectedRatesChartAndClockChangeTogetherOnTheTick) {
+    HomePage* home = showHome();
+    SpeedChartCard* speeds = home->tunnelCard()->speedCard();
+    StatusLabel* status = home->tunnelCard()->statusLabel();
+    tunnel().connectedSince(QDateTime::currentDateTimeUtc().addSecs(-5),
+                            QStringLiteral("203.0.113.7"));
+    EXPECT_FALSE(speeds->isSelfTimed()) << "the clock's tick samples now";
+    // Wait for a tick, then change the speeds just after it: nothing shows until the next one.
+    const QString firstDetail = status->detail();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->detail() != firstDetail; }, 2500));
+    const QString detail = status->detail();
+    const qsizetype samples = speeds->chart()->samples().size();
+    tunnel().setSpeeds(2048, 1024);
+    EXPECT_EQ(speeds->downloadText(), QStringLiteral("0 B/s"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->detail() != detail; }, 2500));
+    EXPECT_EQ(speeds->downloadText(), QStringLiteral("2.0 KB/s"));
+    EXPECT_EQ(speeds->chart()->samples().size(),
+              std::min<qsizetype>(samples + 1, SpeedSamples::kCapacity));
+    EXPECT_EQ(speeds->chart()->samples().last(), (SpeedSample{2048, 1024}));
+
+    tunnel().become(TunnelStatus::disconnected);
+    EXPECT_TRUE(speeds->isSelfTimed());
+    tunnel().setSpeeds(0, 0);
+    EXPECT_EQ(speeds->downloadText(), QStringLiteral("0 B/s")) << "at once when disconnected";
+}
+
 TEST_F(HomeUiTest, TrafficAboveTheQuotaFillsTheBarInTheErrorColour) {
     TrafficCard card;
     constexpr qint64 kGiB = qint64{1} << 30;

@@ -142,6 +142,21 @@ void SpeedChartCard::sample() {
     m_chart->setSamples(m_samples.samples());
 }
 
+void SpeedChartCard::setSelfTimed(bool selfTimed) {
+    if (selfTimed == isSelfTimed()) {
+        return;
+    }
+    if (selfTimed) {
+        m_timer->start();
+    } else {
+        m_timer->stop();
+    }
+}
+
+bool SpeedChartCard::isSelfTimed() const {
+    return m_timer->isActive();
+}
+
 void SpeedChartCard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {

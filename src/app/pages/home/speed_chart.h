@@ -47,6 +47,10 @@ public:
     QString uploadText() const;
     // Takes a sample now (the timer calls this every second).
     void sample();
+    // Whether the card's own timer samples; an owner with a once-a-second tick of its own turns
+    // it off and calls sample() from that tick, so the window repaints once a second, not twice.
+    void setSelfTimed(bool selfTimed);
+    bool isSelfTimed() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -45,6 +45,10 @@ TunnelCard::TunnelCard(AppContainer& container, QWidget* parent)
     m_clockTimer->setSingleShot(true);
     m_clockTimer->setTimerType(Qt::PreciseTimer);
     connect(m_clockTimer, &QTimer::timeout, this, [this] {
+        // Rates, chart and clock change together on the tick: one repaint a second.
+        const TunnelServiceBase& tunnel = m_container.tunnelServiceProvider();
+        m_speeds->setRates(tunnel.downloadSpeed(), tunnel.uploadSpeed());
+        m_speeds->sample();
         refreshStatus();
         scheduleClockTick();
     });
@@ -83,8 +87,12 @@ void TunnelCard::setNodeBar(QWidget* nodeBar) {
 void TunnelCard::refresh() {
     const TunnelServiceBase& tunnel = m_container.tunnelServiceProvider();
     m_button->setStatus(tunnel.status());
-    m_speeds->setRates(tunnel.downloadSpeed(), tunnel.uploadSpeed());
     followClock();
+    // While the clock runs, its tick shows the rates; the engine's own beat would be a second
+    // repaint each second.
+    if (!m_clock.isRunning()) {
+        m_speeds->setRates(tunnel.downloadSpeed(), tunnel.uploadSpeed());
+    }
     refreshStatus();
 }
 
@@ -94,11 +102,13 @@ void TunnelCard::followClock() {
         if (!m_clock.isRunning()) {
             m_clock.start(*tunnel.connectedAt(), QDateTime::currentDateTimeUtc(),
                           ConnectionClock::monotonicNowMs());
+            m_speeds->setSelfTimed(false);
             scheduleClockTick();
         }
     } else if (m_clock.isRunning()) {
         m_clockTimer->stop();
         m_clock.stop();
+        m_speeds->setSelfTimed(true);
     }
 }
 
