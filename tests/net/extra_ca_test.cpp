@@ -33,5 +33,23 @@ TEST_F(ExtraCaFileTest, NoneWhenUnsetMissingOrBroken) {
     EXPECT_TRUE(loadCaCertificates(broken).isEmpty());
 }
 
+TEST(ExtraAuthorityTest, OnlyAnUnknownAuthorityMayBeOverlookedAndNothingElse) {
+    const QSslError unknownIssuer(QSslError::UnableToGetLocalIssuerCertificate);
+    const QSslError selfSigned(QSslError::SelfSignedCertificateInChain);
+    EXPECT_TRUE(isUnknownAuthorityOnly({unknownIssuer}));
+    EXPECT_TRUE(isUnknownAuthorityOnly({unknownIssuer, selfSigned}));
+    EXPECT_FALSE(isUnknownAuthorityOnly({})) << "nothing to overlook";
+    EXPECT_FALSE(isUnknownAuthorityOnly({unknownIssuer, QSslError(QSslError::HostNameMismatch)}));
+    EXPECT_FALSE(isUnknownAuthorityOnly({QSslError(QSslError::CertificateExpired)}));
+    EXPECT_FALSE(isUnknownAuthorityOnly({QSslError(QSslError::CertificateRevoked)}));
+}
+
+TEST(ExtraAuthorityTest, TheClientSettingsLeaveTheSystemStoreToOnDemandLoading) {
+    // An explicit CA list would parse every system root into the process.
+    EXPECT_TRUE(clientTlsConfiguration().caCertificates() ==
+                QSslConfiguration::defaultConfiguration().caCertificates());
+    EXPECT_EQ(clientTlsConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+}
+
 }  // namespace
 }  // namespace veyra

@@ -77,7 +77,7 @@ QCoro::Task<HttpResponse> finishExchange(QNetworkReply* started, ReplyWatchdog* 
 HttpClient::HttpClient(HttpClientOptions options)
     : m_options(std::move(options))
     , m_network(std::make_unique<QNetworkAccessManager>())
-    , m_tls(clientTlsConfiguration(m_options.extraCaCertificates))
+    , m_tls(clientTlsConfiguration())
     , m_lifetime(std::make_shared<int>(0)) {
     switch (m_options.proxy.mode) {
         case ProxyChoice::Mode::None:
@@ -124,6 +124,7 @@ QNetworkReply* HttpClient::startReply(const HttpRequest& request, qint64 maxBody
     const ExchangeLimits limits{m_options.connectTimeout, m_options.sendTimeout,
                                 request.receiveTimeout.value_or(m_options.receiveTimeout),
                                 maxBodyBytes};
+    trustExtraAuthorities(reply, m_options.extraCaCertificates);
     new ReplyWatchdog(reply, limits, request.cancelToken, !body.isEmpty());  // reply's child
     return reply;
 }

@@ -1,29 +1,52 @@
 #include "net/tls_trust.h"
 
-#include "net/http_client.h"
+#include "net/chain_trust.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QNetworkReply>
 
 namespace veyra {
-namespace {
 
-const QList<QSslCertificate>& systemCaCertificates() {
-    // Read once: loading the system store costs a noticeable moment.
-    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    return certificates;
-}
-
-}  // namespace
-
-QSslConfiguration clientTlsConfiguration(const QList<QSslCertificate>& extraCaCertificates) {
+QSslConfiguration clientTlsConfiguration() {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!extraCaCertificates.isEmpty()) {
-        // An explicit list ends Qt's on-demand loading of system roots, so they go in too.
-        configuration.setCaCertificates(systemCaCertificates() + extraCaCertificates);
-    }
     return configuration;
+}
+
+bool isUnknownAuthorityOnly(const QList<QSslError>& errors) {
+    if (errors.isEmpty()) {
+        return false;
+    }
+    for (const QSslError& error : errors) {
+        switch (error.error()) {
+            case QSslError::UnableToGetIssuerCertificate:
+            case QSslError::UnableToGetLocalIssuerCertificate:
+            case QSslError::UnableToVerifyFirstCertificate:
+            case QSslError::SelfSignedCertificate:
+            case QSslError::SelfSignedCertificateInChain:
+            case QSslError::CertificateUntrusted:
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+void trustExtraAuthorities(QNetworkReply* reply,
+                           const QList<QSslCertificate>& extraCaCertificates) {
+    if (extraCaCertificates.isEmpty()) {
+        return;
+    }
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [reply, extraCaCertificates](const QList<QSslError>& errors) {
+                         if (isUnknownAuthorityOnly(errors) &&
+                             isChainTrustedBy(reply->sslConfiguration().peerCertificateChain(),
+                                              reply->url().host(), extraCaCertificates)) {
+                             reply->ignoreSslErrors(errors);
+                         }
+                     });
 }
 
 QList<QSslCertificate> loadCaCertificates(const QString& pemFile) {
