@@ -15,6 +15,8 @@
 #include "paint_census.h"
 #include "program_probe.h"
 
+#include "platform/system/heap_trim.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoroTimer>
@@ -155,6 +157,8 @@ QCoro::Task<> run(veyra::bench::IdleSession& session, std::chrono::seconds lengt
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // As the app's own main does.
+    veyra::limitHeapArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,12 +4,14 @@
 #include "first_frame_report.h"
 #include "main_window.h"
 #include "platform/gui/register_platform.h"
+#include "platform/system/heap_trim.h"
 #include "platform/system/single_instance.h"
 #include "window_activation.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    veyra::limitHeapArenas();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Veyra"));
     QApplication::setApplicationName(QStringLiteral("veyra"));

@@ -4,6 +4,7 @@
 #include "config/remote_config.h"
 #include "core/error.h"
 #include "panel/adapters/panel_adapter.h"
+#include "platform/system/heap_trim.h"
 #include "providers/app_data_providers.h"
 #include "providers/local_ip.h"
 #include "providers/preference_keys.h"
@@ -27,7 +28,8 @@ AppContainer::AppContainer(std::shared_ptr<RemoteConfig> remoteConfig,
     , m_preferences(std::move(preferences))
     , m_platform(std::move(platform))
     , m_autostartEnabled(autostartEnabled)
-    , m_tunnelServiceFactory(std::move(tunnelServiceFactory)) {}
+    , m_tunnelServiceFactory(std::move(tunnelServiceFactory))
+    , m_heapTrimmer(std::make_unique<HeapTrimmer>()) {}
 
 AppContainer::~AppContainer() {
     if (m_tunnel.service) {
@@ -41,6 +43,8 @@ AuthNotifier& AppContainer::authNotifierProvider() {
         // The engine runs on the account's nodes and the system proxy points at it: both end
         // before the account goes, or they would outlive the shell that can stop them.
         auth->setBeforeSignOut([this] { return disconnectTunnel(); });
+        QObject::connect(auth.get(), &AuthNotifier::changed, m_heapTrimmer.get(),
+                         &HeapTrimmer::schedule);
         return auth;
     });
 }
@@ -64,7 +68,20 @@ TunnelServiceBase& AppContainer::tunnelServiceProvider() {
     if (!m_tunnel.service && !m_tunnelServiceFactory) {
         throw AppError(QStringLiteral("连接服务不可用"));
     }
-    return provide(m_tunnel.service, [this] { return m_tunnelServiceFactory(); });
+    return provide(m_tunnel.service, [this] {
+        std::unique_ptr<TunnelServiceBase> service = m_tunnelServiceFactory();
+        // Once a connection is up or down, what building and tearing it used is garbage; the
+        // rate updates in between are not worth a look.
+        TunnelServiceBase* watched = service.get();
+        QObject::connect(watched, &TunnelServiceBase::changed, m_heapTrimmer.get(),
+                         [this, watched, last = watched->status()]() mutable {
+                             if (watched->status() != last) {
+                                 last = watched->status();
+                                 m_heapTrimmer->schedule();
+                             }
+                         });
+        return service;
+    });
 }
 
 Computed<TunnelStatus>& AppContainer::tunnelStatusProvider() {

@@ -24,6 +24,8 @@
 
 namespace veyra {
 
+class HeapTrimmer;
+
 class AuthStore;
 class PanelAdapter;
 class QuitSequence;
@@ -170,6 +172,8 @@ private:
     AccountProviders m_account;
     NoticeProviders m_notices;
     AppearanceProviders m_appearance;
+    // Returns the heap that signing in and connecting leave behind.
+    std::unique_ptr<HeapTrimmer> m_heapTrimmer;
     // Last: it goes first, while everything it uses is still there.
     std::unique_ptr<QuitSequence> m_quit;
 };
