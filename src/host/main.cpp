@@ -1,6 +1,7 @@
 // veyra: owns the process, the application object and the one main window; everything else is
 // the app library's.
 #include "app_main.h"
+#include "command_line.h"
 #include "first_frame_report.h"
 #include "main_window.h"
 #include "platform/gui/register_platform.h"
@@ -10,8 +11,35 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+QStringList processArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     veyra::limitHeapArenas();
+    const veyra::host::CommandLine commandLine =
+        veyra::host::parseCommandLine(processArguments(argc, argv), QStringLiteral(VEYRA_VERSION));
+    switch (commandLine.action) {
+        case veyra::host::CommandLine::Action::run:
+            break;
+        case veyra::host::CommandLine::Action::showVersion:
+        case veyra::host::CommandLine::Action::showHelp:
+            std::fputs(qPrintable(commandLine.text + QLatin1Char('\n')), stdout);
+            return 0;
+        case veyra::host::CommandLine::Action::fail:
+            std::fputs(qPrintable(commandLine.text + QLatin1Char('\n')), stderr);
+            return 2;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Veyra"));
     QApplication::setApplicationName(QStringLiteral("veyra"));
