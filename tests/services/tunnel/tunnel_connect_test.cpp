@@ -94,12 +94,16 @@ TEST_F(TunnelConnectTest, ReportsAMissingEngineAndAnEmptyList) {
 
     await(connectTo(testNode(1, QStringLiteral("127.0.0.1"), 1)));
     EXPECT_EQ(service.status(), Status::error);
-    EXPECT_EQ(service.errorMessage(),
-              u"sing-box 未找到\n请将其放置在 Veyra.app 同目录后重试\n路径：" % path);
+    const QString missing = u"未找到 sing-box 引擎\n请将其放在 " % m_executableDir % u" 或 " %
+                            m_options.packageEngineDir % u" 中，或加入 PATH\n已查找：" %
+                            m_executableDir % u"、" % m_options.packageEngineDir;
+    EXPECT_EQ(service.errorMessage(), missing);
+    EXPECT_TRUE(m_systemProxy->calls.isEmpty()) << "the system proxy is left alone";
+    EXPECT_TRUE(enginePids().isEmpty());
 
     await(service.connectAutoSelect({testNode(1, QStringLiteral("127.0.0.1"), 1)}, {}, {}, {},
                                     false, ProxyMode::rules, false, QString()));
-    EXPECT_EQ(service.errorMessage(), u"sing-box 未找到\n路径：" % path);
+    EXPECT_EQ(service.errorMessage(), missing);
 
     await(service.connectAutoSelect({}, {}, {}, {}, false, ProxyMode::rules, false, QString()));
     EXPECT_EQ(service.errorMessage(), QStringLiteral("节点列表为空"));

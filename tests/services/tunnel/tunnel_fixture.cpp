@@ -50,6 +50,9 @@ void TunnelTest::SetUp() {
     qputenv("VEYRA_STANDIN_ARGS_LOG", m_startLog.toUtf8());
     qunsetenv("VEYRA_STANDIN_FAULT");
     m_options.executableDir = m_executableDir;
+    // Only the engine a test places counts, not one installed on the machine.
+    m_options.packageEngineDir = m_root.filePath(QStringLiteral("package"));
+    m_options.searchPath = QString();
     m_options.dataDir = m_dataDir;
     m_options.selectionPollInterval = std::chrono::milliseconds(100);
     m_options.trafficDelay = std::chrono::milliseconds(200);

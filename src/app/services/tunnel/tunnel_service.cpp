@@ -6,6 +6,7 @@
 #include "services/singbox/singbox_config.h"
 #include "services/system_proxy/crash_journal.h"
 #include "services/tunnel/engine_control.h"
+#include "services/tunnel/engine_locator.h"
 #include "services/tunnel/traffic_reader.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,8 @@ QStringList TunnelService::engineDocumentPaths(const TunnelServiceOptions& optio
 }
 
 QString TunnelService::singboxPath() const {
-    return m_executableDir + QStringLiteral("/sing-box");
+    // Before a search found one, the place beside the program, where it is first looked for.
+    return m_enginePath.isEmpty() ? m_executableDir + QStringLiteral("/sing-box") : m_enginePath;
 }
 
 QString TunnelService::configPath() const {
@@ -82,7 +84,26 @@ QString TunnelService::configPath() const {
 }
 
 bool TunnelService::isSingboxAvailable() const {
-    return QFileInfo(singboxPath()).isFile();
+    return !locateEngine(m_executableDir, m_options.packageEngineDir,
+                         m_options.searchPath.value_or(qEnvironmentVariable("PATH")))
+                .path.isEmpty();
+}
+
+bool TunnelService::findEngine() {
+    const EngineLocation location =
+        locateEngine(m_executableDir, m_options.packageEngineDir,
+                     m_options.searchPath.value_or(qEnvironmentVariable("PATH")));
+    if (location.path.isEmpty()) {
+        setError(engineMissingMessage(location, m_executableDir, m_options.packageEngineDir),
+                 ProxyCleanup::untouched);
+        return false;
+    }
+    m_enginePath = location.path;
+    if (m_enginePath != m_loggedEnginePath) {
+        m_loggedEnginePath = m_enginePath;
+        qInfo().noquote() << QStringLiteral("[tunnel] engine: ") + m_enginePath;
+    }
+    return true;
 }
 
 QStringList TunnelService::recentLogs() const {
@@ -100,8 +121,7 @@ QCoro::Task<> TunnelService::connect(Server server, QList<AppRoute> appRoutes,
             co_return;
         }
     }
-    if (!isSingboxAvailable()) {
-        setError(u"sing-box 未找到\n请将其放置在 Veyra.app 同目录后重试\n路径：" % singboxPath());
+    if (!findEngine()) {
         co_return;
     }
     beginAttempt();
@@ -147,8 +167,7 @@ QCoro::Task<> TunnelService::connectAutoSelect(QList<Server> servers, QList<AppR
             co_return;
         }
     }
-    if (!isSingboxAvailable()) {
-        setError(u"sing-box 未找到\n路径：" % singboxPath());
+    if (!findEngine()) {
         co_return;
     }
     beginAttempt();
@@ -294,7 +313,7 @@ void TunnelService::armStartTimeout(std::chrono::milliseconds timeout) {
     m_startTimer.start(timeout);
 }
 
-void TunnelService::setError(const QString& message) {
+void TunnelService::setError(const QString& message, ProxyCleanup cleanup) {
     m_status = TunnelStatus::error;
     m_errorMessage = message;
     m_currentIp.reset();
@@ -309,7 +328,9 @@ void TunnelService::setError(const QString& message) {
     m_refreshTicker.stop();
     stopTrafficReader();
     cancelRequests();
-    clearSystemProxy();
+    if (cleanup == ProxyCleanup::clear) {
+        clearSystemProxy();
+    }
     Q_EMIT changed();
 }
 

@@ -54,9 +54,15 @@ private:
     static SplitRoutes splitRoutes(const QList<AppRoute>& routes);
     static QString errorText(const std::exception& error);
 
+    // Finds the engine now (it may have been put in place since the last try); logs the path
+    // the first time it is used.
+    bool findEngine();
     void beginAttempt();
     void writeDocument(const QString& document);
-    void setError(const QString& message);
+    // A failure before anything started leaves the system proxy alone: there is nothing of
+    // ours to clear, and clearing would undo the user's own setting.
+    enum class ProxyCleanup { clear, untouched };
+    void setError(const QString& message, ProxyCleanup cleanup = ProxyCleanup::clear);
     void armStartTimeout(std::chrono::milliseconds timeout);
 
     // The engine process (tunnel_service_engine.cpp).
@@ -81,6 +87,8 @@ private:
     TunnelServiceDependencies m_dependencies;
     TunnelServiceOptions m_options;
     QString m_executableDir;
+    QString m_enginePath;  // the engine the last search found
+    QString m_loggedEnginePath;
     EngineConfigFile m_configFile;
     NodeProber m_prober;
     EngineLogBuffer m_logs;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace veyra {
 
@@ -27,6 +28,10 @@ struct TunnelServiceDependencies {
 struct TunnelServiceOptions {
     QString executableDir;  // empty: the directory of the running program
     QString dataDir;        // empty: the application's data directory
+    // Where the package installs the engine; searched after executableDir, before PATH.
+    QString packageEngineDir = QStringLiteral("/usr/lib/veyra");
+    // The PATH searched for the engine last; unset: the process's own.
+    std::optional<QString> searchPath;
 
     std::chrono::milliseconds startTimeout{10000};
     std::chrono::milliseconds autoSelectStartTimeout{15000};
