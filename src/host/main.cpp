@@ -6,10 +6,12 @@
 #include "main_window.h"
 #include "platform/gui/register_platform.h"
 #include "platform/system/heap_trim.h"
+#include "platform/system/log_file.h"
 #include "platform/system/single_instance.h"
 #include "window_activation.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("veyra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veyra"));
     QApplication::setApplicationVersion(QStringLiteral(VEYRA_VERSION));
+    veyra::installLogFile(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                          QStringLiteral("/logs"));
     // The app lives on in the tray when its window is closed; it quits from the tray or its own
     // quit dialog.
     QApplication::setQuitOnLastWindowClosed(false);

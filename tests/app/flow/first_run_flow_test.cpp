@@ -1,18 +1,21 @@
 // A new user's first run end to end: sign in on the sign-in page, connect from the tray through
 // the engine stand-in, close the window to the tray, quit from the tray. The system proxy must
 // be set while connected and cleared before the process ends.
+#include "auth/auth_store.h"
 #include "components/button.h"
 #include "components/text_field.h"
 #include "pages/root/default_router_pages.h"
 #include "pages/root/nimbo_app.h"
 #include "pages/shell/main_shell.h"
 #include "pages/shell/quit_choice_dialog.h"
+#include "platform/system/log_file.h"
 #include "platform/system/qt_process_launcher.h"
 #include "platform/system/socket_tcp_connector.h"
 #include "providers/app_container.h"
 #include "services/tray/tray_menu.h"
 #include "services/tray/tray_service.h"
 #include "services/tunnel/tunnel_service.h"
+#include "support/coro_test.h"
 #include "support/engine/engine_test_doubles.h"
 #include "support/session/session_fixture.h"
 
@@ -61,6 +64,9 @@ protected:
 
 TEST_F(FirstRunFlowTest, SignInConnectFromTrayCloseToTrayAndQuitClearsTheSystemProxy) {
     ASSERT_TRUE(QTest::qWaitFor(enginePortsFree, 15000));
+    // Everything this run prints also goes to a log file, which must hold no secret.
+    const QString logs = m_engineRoot.filePath(QStringLiteral("logs"));
+    installLogFile(logs);
     TrayService::useTrayIcon(m_platform.trayIcon);
     auto container = makeContainer([this] { return makeTunnel(); });
 
@@ -100,6 +106,18 @@ TEST_F(FirstRunFlowTest, SignInConnectFromTrayCloseToTrayAndQuitClearsTheSystemP
         << (m_tunnel && m_tunnel->errorMessage() ? m_tunnel->errorMessage()->toStdString() : "");
     EXPECT_EQ(m_systemProxy->calls, QStringList{QStringLiteral("apply 127.0.0.1:10808")});
     EXPECT_EQ(TrayService::instance().state().status, TunnelStatus::connected);
+    QStringList secrets{backend().demoPassword(),
+                        await(container->authStoreProvider()->getToken()).value_or(QString())};
+    if (const std::optional<AuthState>& auth = container->authNotifierProvider().value();
+        auth && auth->subscribe) {
+        secrets.append(auth->subscribe->subscribeUrl());
+    }
+    for (const Server& node : container->serversProvider().value().value_or(QList<Server>())) {
+        secrets.append(node.password().value_or(QString()));
+        secrets.append(node.uuid().value_or(QString()));
+    }
+    secrets.removeAll(QString());
+    ASSERT_GE(secrets.size(), 4) << "password, token, subscription address and node secrets";
 
     // The close button offers the choice; "后台运行" keeps the app in the tray.
     m_platform.windowManager->requestClose();
@@ -117,6 +135,14 @@ TEST_F(FirstRunFlowTest, SignInConnectFromTrayCloseToTrayAndQuitClearsTheSystemP
     EXPECT_EQ(m_systemProxy->calls.last(), QStringLiteral("clear"));
     EXPECT_TRUE(m_platform.windowManager->isDestroyed());
     EXPECT_TRUE(QTest::qWaitFor(enginePortsFree, 15000)) << "the engine outlived the quit";
+
+    QFile log(logs + QStringLiteral("/veyra.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(written.contains(QStringLiteral("[tunnel] engine: "))) << "the run was logged";
+    for (const QString& secret : secrets) {
+        EXPECT_FALSE(written.contains(secret)) << "a secret reached the log";
+    }
 }
 
 }  // namespace
