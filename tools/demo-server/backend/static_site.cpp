@@ -20,6 +20,7 @@ const char kChatLoader[] = R"JS((function () {
     box.style.cssText = 'font-family:sans-serif;padding:16px;display:flex;flex-direction:column;height:100%;box-sizing:border-box';
     box.appendChild(el('h3', '在线客服（演示）'));
     box.appendChild(el('small', '站点 ' + (window.CRISP_WEBSITE_ID || '')));
+    box.appendChild(el('p', '用户 ' + (user.email ? user.email + '（' + (user.nickname || '') + '）' : '未登录')));
     var table = el('table');
     facts.forEach(function (f) { var row = el('tr'); row.appendChild(el('td', f[0])); row.appendChild(el('td', f[1])); table.appendChild(row); });
     box.appendChild(table);

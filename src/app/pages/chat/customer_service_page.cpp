@@ -167,10 +167,14 @@ bool CustomerServicePage::allowNavigation(const QUrl& url) {
         case ChatNavigation::load:
             m_ownPageLoaded = true;
             return true;
-        case ChatNavigation::handOff:
-            // A link the desktop cannot open is ignored like any refused address.
-            m_view->openExternally(url);
+        case ChatNavigation::handOff: {
+            // A link the desktop cannot open is ignored like any refused address. The log names
+            // the scheme only: the rest of a link may carry anything.
+            const bool opened = m_view->openExternally(url);
+            qInfo().noquote() << u"[chat] link handed to the system: "_s + url.scheme().left(16) +
+                                     (opened ? u""_s : u" (not opened)"_s);
             return false;
+        }
         case ChatNavigation::drop:
             return false;
     }
@@ -193,6 +197,10 @@ void CustomerServicePage::refreshColors() {
     update();
     m_title->setStyleSheet(u"color: %1;"_s.arg(cssColor(s.onSurface)));
     m_close->setIcon(Icons::icon(u"close"_s, s.onSurface));
+    m_close->setStyleSheet(
+        u"QToolButton { border: none; border-radius: 20px; background: transparent; }"
+        u"QToolButton:hover, QToolButton:focus { background: %1; }"_s.arg(
+            cssColor(s.surfaceContainerHighest)));
 }
 
 }  // namespace veyra
