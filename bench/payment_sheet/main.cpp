@@ -110,8 +110,14 @@ QCoro::Task<> run(veyra::bench::PaymentSession& session, int rounds, bool chat) 
         printReading("before any sheet", before);
         QList<veyra::bench::MemoryReading> afters;
         for (int round = 1; round <= rounds; ++round) {
-            const auto [open, after] = chat ? co_await veyra::bench::oneChatRound(*page, shared)
-                                            : co_await oneRound(session, *page, factory);
+            // One co_await per statement: GCC mishandles co_await inside a conditional.
+            std::pair<veyra::bench::MemoryReading, veyra::bench::MemoryReading> readings;
+            if (chat) {
+                readings = co_await veyra::bench::oneChatRound(*page, shared);
+            } else {
+                readings = co_await oneRound(session, *page, factory);
+            }
+            const auto& [open, after] = readings;
             const QByteArray openName =
                 QStringLiteral("round %1: %2 open")
                     .arg(round)
