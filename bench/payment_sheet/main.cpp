@@ -1,13 +1,15 @@
 // Resident memory of the app around a payment sheet: before any sheet has opened (the web-view
 // module not loaded), with the sheet showing the demo backend's payment page in the real web view,
 // and after it has closed and its view is destroyed; for several rounds, so that what the engine
-// keeps for the rest of the process once loaded stands apart from what each view costs.
+// keeps for the rest of the process once loaded stands apart from what each view costs. With
+// --page chat the same is measured for the customer-service chat page over the demo chat loader.
 //
-//     veyra-bench-payment-sheet [--rounds N]
+//     veyra-bench-payment-sheet [--rounds N] [--page payment|chat]
 //
 // Without a display it uses the offscreen platform; under xvfb-run with QT_QPA_PLATFORM=xcb the
 // figures include real painting.
 
+#include "chat_round.h"
 #include "memory_probe.h"
 #include "payment_session.h"
 
@@ -85,7 +87,7 @@ QCoro::Task<std::pair<veyra::bench::MemoryReading, veyra::bench::MemoryReading>>
     co_return std::pair{open, veyra::bench::readMemory()};
 }
 
-QCoro::Task<> run(veyra::bench::PaymentSession& session, int rounds) {
+QCoro::Task<> run(veyra::bench::PaymentSession& session, int rounds, bool chat) {
     int exitCode = 2;
     try {
         co_await session.start();
@@ -97,16 +99,30 @@ QCoro::Task<> run(veyra::bench::PaymentSession& session, int rounds) {
         co_await QCoro::sleepFor(kSettle);
 
         auto loader = std::make_shared<veyra::WebViewModuleLoader>();
-        veyra::ConfiguredWebViewFactory factory(loader, {session.caCertificate()},
-                                                std::make_shared<veyra::RecordingUrlOpener>());
+        auto shared = std::make_shared<veyra::ConfiguredWebViewFactory>(
+            loader, QList<QSslCertificate>{session.caCertificate()},
+            std::make_shared<veyra::RecordingUrlOpener>());
+        veyra::ConfiguredWebViewFactory& factory = *shared;
         const veyra::bench::MemoryReading before = veyra::bench::readMemory();
-        std::printf("veyra-bench-payment-sheet: platform %s, %d rounds\n",
+        std::printf("veyra-bench-payment-sheet: %s, platform %s, %d rounds\n",
+                    chat ? "chat page" : "payment sheet",
                     QGuiApplication::platformName().toUtf8().constData(), rounds);
         printReading("before any sheet", before);
         QList<veyra::bench::MemoryReading> afters;
         for (int round = 1; round <= rounds; ++round) {
-            const auto [open, after] = co_await oneRound(session, *page, factory);
-            const QByteArray openName = QStringLiteral("round %1: sheet open").arg(round).toUtf8();
+            // One co_await per statement: GCC mishandles co_await inside a conditional.
+            std::pair<veyra::bench::MemoryReading, veyra::bench::MemoryReading> readings;
+            if (chat) {
+                readings = co_await veyra::bench::oneChatRound(*page, shared);
+            } else {
+                readings = co_await oneRound(session, *page, factory);
+            }
+            const auto& [open, after] = readings;
+            const QByteArray openName =
+                QStringLiteral("round %1: %2 open")
+                    .arg(round)
+                    .arg(chat ? QStringLiteral("chat") : QStringLiteral("sheet"))
+                    .toUtf8();
             const QByteArray afterName =
                 QStringLiteral("round %1: closed, view gone").arg(round).toUtf8();
             printReading(openName.constData(), open);
@@ -163,6 +179,10 @@ int main(int argc, char* argv[]) {
                                     QStringLiteral("Sheets opened and closed (default 3)."),
                                     QStringLiteral("N"), QStringLiteral("3"));
     parser.addOption(roundsOption);
+    QCommandLineOption pageOption(QStringLiteral("page"),
+                                  QStringLiteral("What to open: payment (default) or chat."),
+                                  QStringLiteral("payment|chat"), QStringLiteral("payment"));
+    parser.addOption(pageOption);
     parser.process(app);
     bool valid = false;
     const int rounds = parser.value(roundsOption).toInt(&valid);
@@ -171,7 +191,13 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    const QString pageKind = parser.value(pageOption);
+    if (pageKind != QLatin1String("payment") && pageKind != QLatin1String("chat")) {
+        std::fprintf(stderr, "veyra-bench-payment-sheet: --page is payment or chat\n");
+        return 2;
+    }
+
     veyra::bench::PaymentSession session;
-    auto task = run(session, rounds);
+    auto task = run(session, rounds, pageKind == QLatin1String("chat"));
     return QApplication::exec();
 }

@@ -61,11 +61,18 @@ class Veyra:
             raise JourneyFailure("veyra exited early with status %s" % self.process.returncode)
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
-            if app is not None and app.name == "veyra":
+            if app is not None and app.name == "veyra" and self._is_ours(app):
                 for window in app:
                     if window is not None and showing(window):
                         return app
         return None
+
+    def _is_ours(self, app):
+        """Whether app is this run's process (another copy may be on the bus too)."""
+        try:
+            return app.get_process_id() == self.process.pid
+        except Exception:
+            return True
 
     @staticmethod
     def wait_for(probe, what, limit=DEFAULT_LIMIT):

@@ -16,7 +16,9 @@ import tempfile
 import time
 import traceback
 
-from atspi_driver import JourneyFailure, Veyra, screenshot
+import pyatspi
+
+from atspi_driver import JourneyFailure, Veyra, screenshot, text_of
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MIXED_PORT = 10808
@@ -32,6 +34,7 @@ class World:
         self.home = os.path.join(self.root, "home")
         os.makedirs(self.home)
         self.gsettings_record = os.path.join(self.root, "gsettings.record")
+        self.xdg_open_record = os.path.join(self.root, "xdg-open.record")
         self.engine_args = os.path.join(self.root, "engine-args.jsonl")
         self._place_engine()
         self._start_demo()
@@ -73,10 +76,13 @@ class World:
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "VEYRA_DEV_OVERRIDES": self.overrides,
             "VEYRA_E2E_GSETTINGS_RECORD": self.gsettings_record,
+            "VEYRA_E2E_XDG_OPEN_RECORD": self.xdg_open_record,
             "VEYRA_STANDIN_ARGS_LOG": self.engine_args,
             "VEYRA_STANDIN_FAULT": "traffic=180000:2400000",
             "PATH": os.path.join(HERE, "stand-ins") + ":" + os.environ.get("PATH", ""),
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            # The web pages' own content on the accessibility bus too (the chat's box and links).
+            "QTWEBENGINE_CHROMIUM_FLAGS": "--force-renderer-accessibility",
             "QT_QPA_PLATFORM": "xcb",
             "XDG_CURRENT_DESKTOP": "GNOME",
         })
@@ -131,6 +137,13 @@ class World:
         path = args[args.index("-c") + 1]
         with open(path, encoding="utf-8") as f:
             return json.load(f)
+
+    def opened_externally(self):
+        """Every address the recording xdg-open was given, in order."""
+        if not os.path.exists(self.xdg_open_record):
+            return []
+        with open(self.xdg_open_record, encoding="utf-8") as f:
+            return [json.loads(line)[-1] for line in f if line.strip()]
 
     def crash_journals(self):
         return glob.glob(os.path.join(self.home, "**", "system_proxy_journal.json"), recursive=True)
@@ -466,6 +479,113 @@ def disconnecting_and_quitting_leave_the_network_as_it_was(world, app):
     expect(world.proxy_mode() == "'none'", "the system proxy after SIGTERM: " + world.proxy_mode())
     expect(not world.engine_alive(), "engine processes left: %s" % world.engine_alive())
     expect(not world.crash_journals(), "crash journal left: %s" % world.crash_journals())
+
+
+def chat_cell(app, key):
+    """The value beside key in the demo chat's table of session facts."""
+    label = app.find(name=key, limit=60)
+    row = label.parent
+    for cell in row:
+        if cell is not None and cell.name and cell.name != key:
+            return cell.name
+    for cell in row:
+        text = text_of(cell) if cell is not None else ""
+        if text and text != key:
+            return text
+    raise JourneyFailure("no value beside %r in the chat" % key)
+
+
+def press_link(app, name):
+    """Clicks the web page's link as a user does: the mouse at its middle (the accessibility
+    action of a web link only focuses it)."""
+    node = app.find(name=name, role="link", limit=60)
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+
+
+def dismiss_announcement(app):
+    """The announcement shows once per run over whatever is open."""
+    try:
+        app.press("我知道了", limit=3)
+        app.absent("我知道了")
+    except JourneyFailure:
+        pass
+
+
+def app_for_chat(world, app):
+    """The journeys' app while it runs (signed in), else a new start over the same home."""
+    if app.process.poll() is None:
+        return app, False
+    own = world.start_veyra("chat")
+    return own, True
+
+
+@journey
+def the_chat_from_the_bubble_shows_the_account_and_hands_links_to_the_system(world, app):
+    app, own = app_for_chat(world, app)
+    try:
+        try:
+            app.find(name="主页", role="push button", limit=15)
+        except JourneyFailure:
+            sign_in(world, app)
+        dismiss_announcement(app)
+        app.press("主页")
+        app.press("在线客服")
+        app.find(name="在线客服", role="label", limit=30)
+        # The demo loader's box, read through the page's own accessibility tree.
+        app.find(name="用户 %s（%s）" % (world.email, world.email.split("@")[0]), limit=60)
+        plan = chat_cell(app, "Plan")
+        expect(plan not in ("未订阅", "未登录"), "the chat's plan: " + plan)
+        world.shot("e2e_9_chat")
+        before = len(world.opened_externally())
+        press_link(app, "打开使用教程（普通链接）")
+        Veyra.wait_for(lambda: len(world.opened_externally()) > before, "the browser to be asked")
+        expect(world.opened_externally()[-1].endswith("/docs"),
+               "opened: %s" % world.opened_externally())
+        press_link(app, "在新窗口打开教程（新窗口链接）")
+        Veyra.wait_for(lambda: len(world.opened_externally()) > before + 1, "a new window's page")
+        expect(world.opened_externally()[-1].endswith("/docs?from=chat-new-window"),
+               "opened: %s" % world.opened_externally())
+        press_link(app, "发邮件给客服（邮件链接）")
+        Veyra.wait_for(lambda: len(world.opened_externally()) > before + 2, "the mail client")
+        expect(world.opened_externally()[-1] == "mailto:support@example.com",
+               "opened: %s" % world.opened_externally())
+        # The chat is still what the app shows: nothing loaded inside it.
+        app.find(name="Plan", limit=10)
+        app.press_beside("在线客服", "关闭")
+        app.absent("在线客服", role="label")
+        app.find(name="主页", role="push button")
+    finally:
+        if own:
+            app.terminate()
+
+
+@journey
+def the_sign_in_screens_chat_button_opens_the_chat_with_no_account(world, app):
+    # A home with nothing stored starts at the sign-in screen; the journeys' own session stays.
+    home = os.path.join(world.root, "home-signed-out")
+    os.makedirs(home, exist_ok=True)
+    env = world.env()
+    env.update({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+                "XDG_RUNTIME_DIR": os.path.join(home, "run")})
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    signed_out = Veyra(os.path.join(world.bin_dir, "veyra"), env,
+                       os.path.join(world.root, "veyra-signed-out.log"))
+    try:
+        signed_out.find(name="登录", role="push button", limit=60)
+        signed_out.press("在线客服")
+        signed_out.find(name="在线客服", role="label", limit=30)
+        expect(chat_cell(signed_out, "Plan") == "未登录", "the plan fact when signed out")
+        money = chat_cell(signed_out, "Money")
+        expect(re.fullmatch(r"Linux\d+\.\d+\.\d+", money), "the money fact: " + money)
+        world.shot("e2e_10_chat_signed_out")
+        signed_out.press_beside("在线客服", "关闭")
+        signed_out.absent("在线客服", role="label")
+        signed_out.find(name="登录", role="push button")
+    finally:
+        signed_out.terminate()
 
 
 def main():

@@ -71,6 +71,15 @@ void runTransition(QWidget* page, qreal from, qreal to, int durationMs,
 
 PageStack::PageStack(QWidget* parent) : QWidget(parent) {}
 
+PageStack* PageStack::containing(QWidget* widget) {
+    for (QWidget* ancestor = widget; ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        if (auto* stack = qobject_cast<PageStack*>(ancestor)) {
+            return stack;
+        }
+    }
+    return nullptr;
+}
+
 void PageStack::push(QWidget* page) {
     if (page == nullptr) {
         return;

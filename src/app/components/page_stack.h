@@ -17,6 +17,9 @@ public:
 
     explicit PageStack(QWidget* parent = nullptr);
 
+    // The nearest stack that widget is in (the navigator a screen pushes its pages on), or null.
+    static PageStack* containing(QWidget* widget);
+
     // Takes ownership of the page and shows it on top.
     void push(QWidget* page);
     // Removes the top page unless it is the only one; false when nothing was popped.

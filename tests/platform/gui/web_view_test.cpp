@@ -96,6 +96,29 @@ TEST_F(WebViewTest, AddressesForOtherAppsReachTheFilterWithoutAClickAndFromAnyFr
                            kPageLimit));
 }
 
+TEST_F(WebViewTest, ANewWindowsAddressGoesThroughTheFilterAndLoadsHereOnlyWhenAllowed) {
+    std::unique_ptr<WebView> view = loader().create(&m_screen);
+    QList<QUrl> asked;
+    view->setNavigationFilter([&asked](const QUrl& url) {
+        asked.append(url);
+        return url.scheme() == u"data" || url.host() == u"pay.example.com" ||
+               url.host() == u"allowed.example.com";
+    });
+    const QUrl refused(QStringLiteral("https://refused.example.com/x"));
+    const QUrl allowed(QStringLiteral("https://allowed.example.com/y"));
+
+    view->loadHtml(QStringLiteral("<html><body><script>"
+                                  "setTimeout(function () { window.open('%1'); }, 50);"
+                                  "setTimeout(function () { window.open('%2', '_blank'); }, 400);"
+                                  "</script></body></html>")
+                       .arg(refused.toString(), allowed.toString()),
+                   QUrl(QStringLiteral("https://pay.example.com/")));
+
+    // Allowed: asked for the new window, then again as this page goes there itself.
+    ASSERT_TRUE(eventually([&] { return asked.count(allowed) >= 2; }, kPageLimit));
+    EXPECT_EQ(asked.count(refused), 1) << "a refused window's address is not loaded here";
+}
+
 struct TrustCase {
     const char* name;
     const TestCa* serverCa;

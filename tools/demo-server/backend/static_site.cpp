@@ -9,6 +9,7 @@ namespace {
 // window.$crisp, shows the session facts the page attached and answers every message.
 const char kChatLoader[] = R"JS((function () {
   var queued = Array.isArray(window.$crisp) ? window.$crisp : [];
+  var here = document.currentScript ? new URL(document.currentScript.src).origin : 'https://example.com';
   var user = {}, facts = [], onLoaded = [], box = null;
   function el(tag, text) { var e = document.createElement(tag); if (text) e.textContent = text; return e; }
   function say(log, who, text) { var line = el('p', who + '：' + text); log.appendChild(line); log.scrollTop = log.scrollHeight; }
@@ -19,9 +20,20 @@ const char kChatLoader[] = R"JS((function () {
     box.style.cssText = 'font-family:sans-serif;padding:16px;display:flex;flex-direction:column;height:100%;box-sizing:border-box';
     box.appendChild(el('h3', '在线客服（演示）'));
     box.appendChild(el('small', '站点 ' + (window.CRISP_WEBSITE_ID || '')));
+    box.appendChild(el('p', '用户 ' + (user.email ? user.email + '（' + (user.nickname || '') + '）' : '未登录')));
     var table = el('table');
     facts.forEach(function (f) { var row = el('tr'); row.appendChild(el('td', f[0])); row.appendChild(el('td', f[1])); table.appendChild(row); });
     box.appendChild(table);
+    // Links as a real chat shows them: the client must hand each to the system, not follow it.
+    var links = el('p');
+    [['demo-link-web', here + '/docs', '', '打开使用教程（普通链接）'],
+     ['demo-link-blank', here + '/docs?from=chat-new-window', '_blank', '在新窗口打开教程（新窗口链接）'],
+     ['demo-link-mail', 'mailto:support@example.com', '', '发邮件给客服（邮件链接）']].forEach(function (l) {
+      var a = el('a', l[3]); a.id = l[0]; a.href = l[1]; if (l[2]) a.target = l[2];
+      a.style.cssText = 'display:block;margin:4px 0';
+      links.appendChild(a);
+    });
+    box.appendChild(links);
     var log = el('div'); log.style.cssText = 'flex:1;overflow:auto;border-top:1px solid #ddd;margin-top:8px';
     box.appendChild(log);
     say(log, '客服', '您好' + (user.nickname ? '，' + user.nickname : '') + '！这里是演示客服，请描述您的问题。');

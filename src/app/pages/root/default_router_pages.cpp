@@ -1,8 +1,10 @@
 #include "pages/root/default_router_pages.h"
 
+#include "components/page_stack.h"
 #include "pages/account/account_menu_page.h"
 #include "pages/account/pending_banner.h"
-#include "pages/chat/crisp_fab.h"
+#include "pages/chat/crisp_bubble.h"
+#include "pages/chat/customer_service_page.h"
 #include "pages/home/home_page.h"
 #include "pages/home/tunnel_card.h"
 #include "pages/login/login_navigator.h"
@@ -28,7 +30,12 @@ RouterPages defaultRouterPages(AppContainer& container) {
     RouterPages pages;
     pages.splash = [](QWidget* parent) { return new SplashScreen(parent); };
     pages.signedOut = [&container](QWidget* parent) {
-        return new LoginNavigator(container, parent);
+        auto* navigator = new LoginNavigator(container, parent);
+        // Nobody is signed in here: the chat opens with no account facts.
+        QObject::connect(
+            navigator, &LoginNavigator::customerServiceRequested, navigator,
+            [&container, navigator] { CustomerServicePage::open(navigator->stack(), container); });
+        return navigator;
     };
     pages.signedIn = [&container](QWidget* parent) { return makeSignedInPage(container, parent); };
     return pages;
@@ -37,8 +44,10 @@ RouterPages defaultRouterPages(AppContainer& container) {
 ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
     auto* navigator = new ShellNavigator(container, parent);
     MainShell* shell = navigator->shell();
-    // The chat opens from here once it exists; until then the button only sits in place.
-    shell->setCustomerServiceBubble(new CrispFab(shell));
+    auto* bubble = new CrispBubble(container, shell);
+    shell->setCustomerServiceBubble(bubble, [bubble](const QSize& size, int bottomInset) {
+        return bubble->placeIn(size, bottomInset);
+    });
     auto* home = new HomePage(container);
     home->setBell(new NoticeBell(container));
     home->setUrgentBanner(new UrgentNoticeBanner(container));

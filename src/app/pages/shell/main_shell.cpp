@@ -140,11 +140,12 @@ void MainShell::setPage(int index, QWidget* page) {
     m_pages->setCurrentIndex(m_currentIndex);
 }
 
-void MainShell::setCustomerServiceBubble(QWidget* bubble) {
+void MainShell::setCustomerServiceBubble(QWidget* bubble, LayerPlacement placement) {
     if (m_bubble) {
         m_bubble->deleteLater();
     }
     m_bubble = bubble;
+    m_bubblePlacement = std::move(placement);
     if (bubble) {
         bubble->setParent(this);
         bubble->show();
@@ -182,7 +183,9 @@ void MainShell::relayoutLayers() {
     const int bannerBottom = height() - kBottomInset - kBannerBottomGap;
     m_banner->setGeometry(kBannerSideGap, bannerBottom - bannerHeight, bannerWidth, bannerHeight);
 
-    if (m_bubble) {
+    if (m_bubble && m_bubblePlacement) {
+        m_bubble->setGeometry(m_bubblePlacement(size(), kBottomInset));
+    } else if (m_bubble) {
         const QSize bubble = m_bubble->sizeHint().expandedTo(m_bubble->minimumSize());
         // Above the banner while it shows, else just above the bar.
         const int bottom =

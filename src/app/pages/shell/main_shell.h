@@ -35,8 +35,11 @@ public:
     // Builds a tab's page the first time the tab is shown or its page is asked for, so that a
     // user who stays on the home screen does not pay for the others' widgets.
     void setPageFactory(int index, std::function<QWidget*()> factory);
-    // The floating customer-service button, kept at the bottom right above the bar.
-    void setCustomerServiceBubble(QWidget* bubble);
+    // Where a floating layer goes in a shell of that size with that bottom inset.
+    using LayerPlacement = std::function<QRect(const QSize& shell, int bottomInset)>;
+    // The floating customer-service button: placed by placement at every layout when given,
+    // else kept at the bottom right above the bar.
+    void setCustomerServiceBubble(QWidget* bubble, LayerPlacement placement = {});
     // How the app's quit sequence ends the process (QCoreApplication::exit unless replaced).
     void setExitProcess(std::function<void(int)> exitProcess);
 
@@ -63,6 +66,7 @@ private:
     ErrorBanner* m_banner;
     FrostedNavBar* m_navBar;
     QPointer<QWidget> m_bubble;
+    LayerPlacement m_bubblePlacement;
     QPointer<QWidget> m_quitDialog;
     ShellTrayWiring* m_trayWiring = nullptr;
     int m_currentIndex = 0;

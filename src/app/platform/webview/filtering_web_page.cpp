@@ -14,6 +14,32 @@ bool isEngineScheme(const QUrl& url) {
            scheme == QLatin1String("blob");
 }
 
+// A page never shown: it takes the first address a new window of its opener goes to, hands it
+// to the opener and goes. Adopting the new window into the opener itself would throw away what
+// the opener shows even when the address is refused.
+class NewWindowCatcher : public QWebEnginePage {
+public:
+    explicit NewWindowCatcher(FilteringWebPage* opener)
+        : QWebEnginePage(opener->profile(), opener), m_opener(opener) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (!isMainFrame || url.isEmpty() || url.toString() == QLatin1String("about:blank")) {
+            return false;
+        }
+        if (!m_done) {
+            m_done = true;
+            m_opener->openFromNewWindow(url);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    FilteringWebPage* m_opener;
+    bool m_done = false;
+};
+
 }  // namespace
 
 FilteringWebPage::FilteringWebPage(QWebEngineProfile* profile, QObject* parent)
@@ -44,7 +70,16 @@ bool FilteringWebPage::acceptNavigationRequest(const QUrl& url, NavigationType t
 }
 
 QWebEnginePage* FilteringWebPage::createWindow(WebWindowType) {
-    return this;
+    return new NewWindowCatcher(this);
+}
+
+void FilteringWebPage::openFromNewWindow(const QUrl& url) {
+    if (m_allow && !m_allow(url)) {
+        return;
+    }
+    if (isEngineScheme(url)) {
+        load(url);
+    }
 }
 
 }  // namespace veyra
