@@ -116,7 +116,9 @@ class World:
         if not os.path.exists(self.engine_args):
             return []
         with open(self.engine_args, encoding="utf-8") as f:
-            return [json.loads(line) for line in f if line.strip()]
+            runs = [json.loads(line) for line in f if line.strip()]
+        # The app asks the engine its version once; that is not a start.
+        return [run for run in runs if "version" not in run.get("args", [])]
 
     def engine_alive(self):
         alive = []

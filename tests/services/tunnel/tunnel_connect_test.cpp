@@ -28,9 +28,11 @@ TEST_F(TunnelConnectTest, ConnectsStartsTheEngineOnItsDocumentAndSetsTheProxy) {
     EXPECT_FALSE(service.errorMessage().has_value());
     EXPECT_EQ(service.configPath(), m_executableDir + QStringLiteral("/nimbo_singbox_debug.json"));
     EXPECT_EQ(fileMode(service.configPath()), 0600);
-    // The engine got exactly "run -c <config>" and its pid is journalled while it runs.
+    // The engine was asked its version once, then got exactly "run -c <config>"; its pid is
+    // journalled while it runs.
     QFile starts(m_startLog);
     ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Json::parse(starts.readLine().toStdString())["args"], (Json{"version"}));
     const Json start = Json::parse(starts.readLine().toStdString());
     EXPECT_EQ(start["args"], (Json{"run", "-c", toStdString(service.configPath())}));
     EXPECT_EQ(m_journal->read().value_or(CrashJournal::Entry{}).enginePid,

@@ -32,6 +32,21 @@ TEST_F(TunnelFailureTest, StartTimeOutShowsTheLastFiveLinesAndEndsTheEngine) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !processExists(pids[0]); }, 10000));
 }
 
+TEST_F(TunnelFailureTest, AFailingEngineOlderThanSupportedIsNamedInTheDetails) {
+    useScriptEngine({QStringLiteral("line 1")}, QStringLiteral("1.11.4"));
+    m_options.startTimeout = 800ms;
+    TunnelService& service = makeService();
+
+    await(connectTo(testNode(1, QStringLiteral("127.0.0.1"), 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.status() == Status::error; }, 15000));
+    const QString message = service.errorMessage().value_or(QString());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("连接超时\n最后日志:\nline 1\n\n注意：")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("1.11.4")));
+    EXPECT_EQ(await(service.engineVersion()), QStringLiteral("sing-box version 1.11.4"));
+    EXPECT_EQ(enginePids().size(), 1) << "asking the version is not a start";
+}
+
 TEST_F(TunnelFailureTest, UnexpectedExitNamesTheLastThreeFailureLines) {
     useStandinEngine();
     setFault("errors-then-exit");

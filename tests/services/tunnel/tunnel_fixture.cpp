@@ -8,6 +8,7 @@
 #include "support/silent_tcp_server.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -99,9 +100,11 @@ void TunnelTest::useStandinEngine() {
                             m_executableDir + QStringLiteral("/sing-box")));
 }
 
-void TunnelTest::useScriptEngine(const QStringList& stderrLines) {
-    QString script = QStringLiteral("#!/bin/sh\necho \"{\\\"pid\\\":$$}\" >> '") + m_startLog +
-                     QStringLiteral("'\n");
+void TunnelTest::useScriptEngine(const QStringList& stderrLines, const QString& version) {
+    // It answers `version` as the real engine does; only starts are recorded.
+    QString script = QStringLiteral("#!/bin/sh\n[ \"$1\" = version ] && echo 'sing-box version ") +
+                     version + QStringLiteral("' && exit 0\necho \"{\\\"pid\\\":$$}\" >> '") +
+                     m_startLog + QStringLiteral("'\n");
     for (const QString& line : stderrLines) {
         QString quoted = line;
         quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
@@ -132,6 +135,10 @@ QList<qint64> TunnelTest::enginePids() const {
     }
     while (!file.atEnd()) {
         const QJsonObject entry = QJsonDocument::fromJson(file.readLine()).object();
+        // The version question is not an engine start.
+        if (entry.value(QStringLiteral("args")).toArray().contains(QStringLiteral("version"))) {
+            continue;
+        }
         if (entry.contains(QStringLiteral("pid"))) {
             pids.append(entry.value(QStringLiteral("pid")).toInteger());
         }

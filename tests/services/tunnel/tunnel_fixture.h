@@ -40,8 +40,10 @@ protected:
     // The system proxy is the recording one unless another is given.
     TunnelService& makeService(std::shared_ptr<SystemProxy> systemProxy = nullptr);
     void useStandinEngine();
-    // A shell script as the engine: records its pid, prints lines to stderr, then sleeps.
-    void useScriptEngine(const QStringList& stderrLines);
+    // A shell script as the engine: records its pid, prints lines to stderr, then sleeps. It
+    // answers `version` with the given version.
+    void useScriptEngine(const QStringList& stderrLines,
+                         const QString& version = QStringLiteral("1.13.2"));
     void setFault(const QByteArray& fault);
 
     QCoro::Task<> connectTo(const Server& server);

@@ -7,6 +7,7 @@
 #include "services/system_proxy/crash_journal.h"
 #include "services/tunnel/engine_control.h"
 #include "services/tunnel/engine_locator.h"
+#include "services/tunnel/engine_version.h"
 #include "services/tunnel/traffic_reader.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,42 @@ bool TunnelService::isSingboxAvailable() const {
                 .path.isEmpty();
 }
 
+QCoro::Task<QString> TunnelService::engineVersion() {
+    const QString path = locateEngine(m_executableDir, m_options.packageEngineDir,
+                                      m_options.searchPath.value_or(qEnvironmentVariable("PATH")))
+                             .path;
+    if (path.isEmpty() || path == m_engineVersionPath) {
+        co_return path.isEmpty() ? QString() : m_engineVersionLine;
+    }
+    QPointer<TunnelService> self(this);
+    const std::shared_ptr<ProcessLauncher> launcher = m_dependencies.processLauncher;
+    QString line;
+    const QStringList arguments{QStringLiteral("version")};
+    try {
+        const ProcessResult result =
+            co_await launcher->run(path, arguments, std::chrono::seconds(5));
+        if (result.exitCode == 0 && !result.crashed) {
+            line = QString::fromUtf8(result.stdoutText).section(QLatin1Char('\n'), 0, 0).trimmed();
+        }
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("[tunnel] engine version unreadable: ") +
+                                    errorText(error);
+    }
+    if (self && !line.isEmpty()) {
+        m_engineVersionPath = path;
+        m_engineVersionLine = line;
+        qInfo().noquote() << QStringLiteral("[tunnel] ") + line;
+    }
+    co_return line;
+}
+
+QString TunnelService::withEngineWarning(const QString& message) const {
+    const QString warning = m_engineVersionPath == m_enginePath
+                                ? oldEngineWarning(parseEngineVersion(m_engineVersionLine))
+                                : QString();
+    return warning.isEmpty() ? message : message + u"\n\n" + warning;
+}
+
 bool TunnelService::findEngine() {
     const EngineLocation location =
         locateEngine(m_executableDir, m_options.packageEngineDir,
@@ -128,6 +165,13 @@ QCoro::Task<> TunnelService::connect(Server server, QList<AppRoute> appRoutes,
     m_currentServer = server;
     Q_EMIT changed();
     const quint64 attempt = m_attempt;
+    // Once per engine, before its first start, so that a failure can say it is too old.
+    if (m_engineVersionPath != m_enginePath) {
+        co_await engineVersion();
+        if (!self || !isCurrentConnection(attempt) || m_status != TunnelStatus::connecting) {
+            co_return;
+        }
+    }
 
     try {
         const SplitRoutes routes = splitRoutes(appRoutes);
@@ -147,7 +191,7 @@ QCoro::Task<> TunnelService::connect(Server server, QList<AppRoute> appRoutes,
         armStartTimeout(m_options.startTimeout);
     } catch (const std::exception& error) {
         if (self && attempt == m_attempt) {
-            setError(u"启动 sing-box 失败：" % errorText(error));
+            setError(withEngineWarning(u"启动 sing-box 失败：" % errorText(error)));
         }
     }
 }
@@ -175,6 +219,13 @@ QCoro::Task<> TunnelService::connectAutoSelect(QList<Server> servers, QList<AppR
     m_progressMessage = QStringLiteral("正在筛选最优节点…");
     Q_EMIT changed();
     const quint64 attempt = m_attempt;
+    // Once per engine, before its first start, so that a failure can say it is too old.
+    if (m_engineVersionPath != m_enginePath) {
+        co_await engineVersion();
+        if (!self || !isCurrentConnection(attempt) || m_status != TunnelStatus::connecting) {
+            co_return;
+        }
+    }
 
     try {
         const QList<ProbedNode> probed = co_await m_prober.probeAll(servers);

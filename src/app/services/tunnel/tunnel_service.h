@@ -45,6 +45,7 @@ public:
     QString configPath() const override;
     QString singboxPath() const override;
     bool isSingboxAvailable() const override;
+    QCoro::Task<QString> engineVersion() override;
 
 private:
     struct SplitRoutes {
@@ -57,6 +58,9 @@ private:
     // Finds the engine now (it may have been put in place since the last try); logs the path
     // the first time it is used.
     bool findEngine();
+    // The failure text with a warning line added when the engine is too old to be expected to
+    // work.
+    QString withEngineWarning(const QString& message) const;
     void beginAttempt();
     void writeDocument(const QString& document);
     // A failure before anything started leaves the system proxy alone: there is nothing of
@@ -87,7 +91,9 @@ private:
     TunnelServiceDependencies m_dependencies;
     TunnelServiceOptions m_options;
     QString m_executableDir;
-    QString m_enginePath;  // the engine the last search found
+    QString m_enginePath;         // the engine the last search found
+    QString m_engineVersionLine;  // empty until read
+    QString m_engineVersionPath;  // the engine that line is of
     QString m_loggedEnginePath;
     EngineConfigFile m_configFile;
     NodeProber m_prober;

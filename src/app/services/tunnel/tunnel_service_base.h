@@ -56,6 +56,9 @@ public:
     virtual QString configPath() const = 0;
     virtual QString singboxPath() const = 0;
     virtual bool isSingboxAvailable() const = 0;
+    // The first line of the engine's `version` answer, read once; empty while unknown (no
+    // engine, or it did not answer).
+    virtual QCoro::Task<QString> engineVersion() { co_return QString(); }
 
 Q_SIGNALS:
     void changed();

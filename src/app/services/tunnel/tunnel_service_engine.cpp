@@ -88,7 +88,7 @@ void TunnelService::onStartTimeout() {
     if (m_status != TunnelStatus::connecting) {
         return;
     }
-    setError(u"连接超时\n最后日志:\n" % m_logs.lastLines(5));
+    setError(withEngineWarning(u"连接超时\n最后日志:\n" % m_logs.lastLines(5)));
     const QPointer<ChildProcess> engine = m_engine;
     detachEngine(engine);
     stopEngine(engine);
@@ -98,8 +98,8 @@ void TunnelService::onEngineExited(ChildProcess* source) {
     const bool current = source == m_engine;
     if (current) {
         if (m_status == TunnelStatus::connected || m_status == TunnelStatus::connecting) {
-            setError(u"sing-box 意外退出\n" % m_logs.exitExcerpt() % u"\n\n配置文件：" %
-                     configPath());
+            setError(withEngineWarning(u"sing-box 意外退出\n" % m_logs.exitExcerpt() %
+                                       u"\n\n配置文件：" % configPath()));
         }
         if (m_dependencies.crashJournal) {
             m_dependencies.crashJournal->clearEnginePid();
