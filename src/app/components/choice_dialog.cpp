@@ -43,6 +43,12 @@ ChoiceDialog::ChoiceDialog(QWidget* anchor, const QString& title, const QStringL
         rows->addWidget(row);
         m_rows.append(row);
         connect(row, &QAbstractButton::clicked, this, [this, index] { closeWithResult(index); });
+        // A screen reader toggles a radio row rather than clicking it.
+        connect(row, &QAbstractButton::toggled, this, [this, index](bool checked) {
+            if (checked) {
+                closeWithResult(index);
+            }
+        });
     }
     column->addWidget(group);
 }
