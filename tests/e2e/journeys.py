@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -33,6 +34,8 @@ class World:
         self.root = tempfile.mkdtemp(prefix="veyra-e2e-")
         self.home = os.path.join(self.root, "home")
         os.makedirs(self.home)
+        self.runtime_dir = os.path.join(self.root, "runtime")
+        os.makedirs(self.runtime_dir, mode=0o700)
         self.gsettings_record = os.path.join(self.root, "gsettings.record")
         self.xdg_open_record = os.path.join(self.root, "xdg-open.record")
         self.engine_args = os.path.join(self.root, "engine-args.jsonl")
@@ -49,23 +52,38 @@ class World:
             os.symlink(standin, engine)
 
     def _start_demo(self):
-        state = os.path.join(self.root, "demo")
+        # Fixed ports, so that a restarted backend answers where the client's overrides point.
+        self.https_port, self.http_port = free_ports(2)
+        self.demo_state = os.path.join(self.root, "demo")
         self.demo_log = os.path.join(self.root, "demo.log")
+        text = self.start_demo()
+        account = re.search(r"演示账户：(\S+)\s+密码：(\S+)", text)
+        self.email, self.password = account.group(1), account.group(2)
+        self.overrides = os.path.join(self.demo_state, "overrides.json")
+        self.ca = os.path.join(self.demo_state, "ca.pem")
+
+    def start_demo(self):
+        """Starts the demo backend on the world's ports over its state; returns its console."""
+        start = os.path.getsize(self.demo_log) if os.path.exists(self.demo_log) else 0
         self.demo = subprocess.Popen(
-            [os.path.join(self.bin_dir, "veyra-demo-server"), "--state", state, "--allow-faults"],
-            stdout=open(self.demo_log, "wb"), stderr=subprocess.STDOUT)
+            [os.path.join(self.bin_dir, "veyra-demo-server"), "--state", self.demo_state,
+             "--allow-faults", "--port", str(self.https_port), "--http-port", str(self.http_port)],
+            stdout=open(self.demo_log, "ab"), stderr=subprocess.STDOUT)
         deadline = time.monotonic() + 60
         text = ""
         while "\noverrides " not in text:
             if self.demo.poll() is not None or time.monotonic() > deadline:
                 raise JourneyFailure("the demo backend did not start:\n" + text)
             time.sleep(0.2)
-            text = open(self.demo_log, encoding="utf-8", errors="replace").read()
-        account = re.search(r"演示账户：(\S+)\s+密码：(\S+)", text)
-        self.email, self.password = account.group(1), account.group(2)
-        self.overrides = os.path.join(state, "overrides.json")
-        self.ca = os.path.join(state, "ca.pem")
-        self.https_port = int(re.search(r"面板：https://[^:]+:(\d+)", text).group(1))
+            with open(self.demo_log, "rb") as f:
+                f.seek(start)
+                text = f.read().decode("utf-8", errors="replace")
+        return text
+
+    def stop_demo(self):
+        if self.demo.poll() is None:
+            self.demo.send_signal(signal.SIGTERM)
+            self.demo.wait(timeout=10)
 
     def env(self):
         env = dict(os.environ)
@@ -74,6 +92,9 @@ class World:
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            # Its own runtime directory: the single-instance lock lives there, and another run
+            # of the journeys on this machine must not take this one for a second start.
+            "XDG_RUNTIME_DIR": self.runtime_dir,
             "VEYRA_DEV_OVERRIDES": self.overrides,
             "VEYRA_E2E_GSETTINGS_RECORD": self.gsettings_record,
             "VEYRA_E2E_XDG_OPEN_RECORD": self.xdg_open_record,
@@ -159,9 +180,7 @@ class World:
         return result.returncode, result.stdout + result.stderr
 
     def close(self):
-        if self.demo.poll() is None:
-            self.demo.send_signal(signal.SIGTERM)
-            self.demo.wait(timeout=10)
+        self.stop_demo()
         if not os.environ.get("VEYRA_E2E_KEEP"):
             shutil.rmtree(self.root, ignore_errors=True)
 
@@ -170,6 +189,18 @@ def sign_in(world, app):
     app.type_into("邮箱地址", world.email)
     app.type_into("密码", world.password)
     app.press("登录")
+
+
+def free_ports(count):
+    """Distinct ports free now (all held open while choosing, so none is handed out twice)."""
+    probes = [socket.socket() for _ in range(count)]
+    try:
+        for probe in probes:
+            probe.bind(("127.0.0.1", 0))
+        return [probe.getsockname()[1] for probe in probes]
+    finally:
+        for probe in probes:
+            probe.close()
 
 
 JOURNEYS = []
@@ -590,6 +621,139 @@ def the_sign_in_screens_chat_button_opens_the_chat_with_no_account(world, app):
         signed_out.terminate()
 
 
+def on_screen(app, name, limit=5.0):
+    """Whether a shown node of that name turns up within limit seconds."""
+    try:
+        app.find(name=name, limit=limit)
+        return True
+    except JourneyFailure:
+        return False
+
+
+def ensure_signed_in(world, app):
+    """The main shell, whatever a journey before left: signs in again after a sign-out and
+    dismisses the announcement that greets each start."""
+    def where():
+        for node in app.nodes():
+            try:
+                if node.getRoleName() == "push button" and node.name in ("登录", "主页", "我知道了"):
+                    return node.name
+            except Exception:
+                continue
+        return None
+
+    place = Veyra.wait_for(where, "the sign-in screen or the main shell")
+    if place == "登录":
+        sign_in(world, app)
+    if on_screen(app, "我知道了", limit=8.0):
+        app.press("我知道了")
+        app.absent("我知道了")
+    app.find(name="主页", role="push button")
+
+
+def on_profile(world, app):
+    ensure_signed_in(world, app)
+    app.press("我的")
+    app.find(name="退出登录", role="push button")
+
+
+def window_lightness(app, path):
+    """The mean lightness (0 to 1) of veyra's window in the screenshot at path."""
+    import pyatspi
+    for window in app.app:
+        if window is not None and window.getState().contains(pyatspi.STATE_SHOWING):
+            box = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            break
+    else:
+        raise JourneyFailure("no shown window")
+    crop = "%dx%d+%d+%d" % (box.width - 40, box.height - 40, box.x + 20, box.y + 20)
+    result = subprocess.run(
+        ["convert", path, "-crop", crop, "+repage", "-colorspace", "Gray", "-format",
+         "%[fx:mean]", "info:"], capture_output=True, text=True, check=True)
+    return float(result.stdout.strip())
+
+
+@journey
+def the_profile_shows_the_account_and_a_refresh_without_the_panel_fails(world, app):
+    on_profile(world, app)
+    app.find(name=world.email)
+    app.find(contains="UID: #")
+    # The plan is named, never by its number (the panel's level is no shop id).
+    Veyra.wait_for(lambda: any(node.name.startswith(("标准套餐", "永久体验包"))
+                               for node in app.nodes()), "the plan's name on the card")
+    expect(not any(node.name.startswith("套餐 #") for node in app.nodes()), "a plan number shown")
+    world.shot("e2e_profile")
+    world.stop_demo()
+    try:
+        app.press("刷新")
+        app.find(contains="刷新失败：")
+        world.shot("e2e_profile_refresh_failed")
+    finally:
+        world.start_demo()
+    app.press("刷新")
+    app.find(contains="刷新成功")
+
+
+@journey
+def checking_in_twice_on_one_day_stays_checked_in(world, app):
+    ensure_signed_in(world, app)
+    app.press("主页")
+    app.press("签到")
+    app.find(name="已签到", role="label")
+    app.absent("签到")
+    # A fresh shell asks again: the panel refuses a second check-in on the same day, and the row
+    # still reads as checked in.
+    app.press("我的")
+    app.press("退出登录")
+    app.press_beside("确认退出", "退出")
+    app.find(name="登录", role="push button")
+    ensure_signed_in(world, app)
+    app.press("主页")
+    app.press("签到")
+    app.find(name="已签到", role="label")
+    world.shot("e2e_checked_in")
+
+
+@journey
+def the_dark_theme_from_the_profile_repaints_every_screen_at_once(world, app):
+    on_profile(world, app)
+    before = os.path.join(world.out_dir, "e2e_theme_light.png")
+    screenshot(before)
+    expect(window_lightness(app, before) > 0.6, "the light window is not light")
+    app.press("主题外观")
+    app.press("深色", role=None)
+    app.absent("跟随系统")
+    try:
+        for tab in ("我的", "主页", "商店"):
+            app.press(tab)
+            time.sleep(0.5)
+            path = os.path.join(world.out_dir, "e2e_theme_dark_%s.png" % tab)
+            screenshot(path)
+            lightness = window_lightness(app, path)
+            expect(lightness < 0.35, "%s is not dark: %.2f" % (tab, lightness))
+    finally:
+        app.press("我的")
+        app.press("主题外观")
+        app.press("浅色", role=None)
+        app.absent("跟随系统")
+
+
+@journey
+def signing_out_while_connected_clears_the_proxy_and_stops_the_engine(world, app):
+    ensure_signed_in(world, app)
+    app.press("主页")
+    connect(app)
+    world.wait_proxy_mode("'manual'")
+    app.press("我的")
+    app.press("退出登录")
+    app.find(name="确定要退出登录吗？")
+    app.press_beside("确认退出", "退出")
+    app.find(name="登录", role="push button")
+    world.wait_proxy_mode("'none'")
+    Veyra.wait_for(lambda: not world.engine_alive(), "the engine to end")
+    world.shot("e2e_signed_out")
+
+
 def main():
     bin_dir, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.makedirs(out_dir, exist_ok=True)
@@ -605,6 +769,9 @@ def main():
             if only and run.__name__ not in only:
                 continue
             print("[e2e] %s" % run.__name__, flush=True)
+            if app.process.poll() is not None:
+                # A journey before quitted the app; the next ones start it again.
+                app = world.start_veyra("journeys-" + run.__name__)
             try:
                 run(world, app)
                 print("[e2e]   passed", flush=True)

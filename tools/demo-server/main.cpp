@@ -72,6 +72,12 @@ std::optional<veyra::demo::AccountStyle> accountStyleOption(const QString& value
     if (value == QLatin1String("unlimited")) {
         return AccountStyle::unlimited;
     }
+    if (value == QLatin1String("just-expired")) {
+        return AccountStyle::justExpired;
+    }
+    if (value == QLatin1String("rich")) {
+        return AccountStyle::rich;
+    }
     return std::nullopt;
 }
 
@@ -98,8 +104,8 @@ int main(int argc, char** argv) {
     parser.addOption(
         {faultsName, QStringLiteral("允许通过 PUT/DELETE /_demo/faults 设置故障脚本")});
     parser.addOption({accountName,
-                      QStringLiteral("演示账户的套餐状态：expired（已到期）、no-plan（无套餐）、"
-                                     "unlimited（永久有效）"),
+                      QStringLiteral("演示账户的套餐状态：expired（已到期）、just-expired（一小时前到期）、"
+                                     "no-plan（无套餐）、unlimited（永久有效）、rich（余额 12345.67 元）"),
                       QStringLiteral("STATE")});
     parser.process(app);
     const std::optional<veyra::demo::AccountStyle> style =
@@ -110,7 +116,7 @@ int main(int argc, char** argv) {
     if (!parser.isSet(stateName) || !httpsPort || !httpPort || !style) {
         std::fputs(
             "用法：veyra-demo-server --state DIR [--port N] [--http-port N] [--allow-faults] "
-            "[--account expired|no-plan|unlimited]\n",
+            "[--account expired|just-expired|no-plan|unlimited|rich]\n",
             stderr);
         return 2;
     }

@@ -1,5 +1,7 @@
 #include "components/card.h"
 
+#include <QEvent>
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -62,7 +64,6 @@ SectionFrame::SectionFrame(const QString& title, QWidget* parent)
     , m_card(new Card(CardStyle::filled, this)) {
     m_title->setFont(Theme::font(13, QFont::DemiBold));
     m_title->setContentsMargins(8, 0, 0, 0);
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(Theme::colors().primary)));
     m_rows = new QVBoxLayout(m_card);
     m_rows->setContentsMargins(4, 4, 4, 4);
     m_rows->setSpacing(0);
@@ -71,21 +72,38 @@ SectionFrame::SectionFrame(const QString& title, QWidget* parent)
     column->setSpacing(8);
     column->addWidget(m_title);
     column->addWidget(m_card);
+    refreshColors();
 }
 
 void SectionFrame::addRow(QWidget* row) {
     if (m_rowCount++ > 0) {
         auto* line = new QFrame(m_card);
         line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: %1; margin: 0 16px;")
-                                .arg(cssColor(Theme::colors().outlineVariant)));
+        m_lines.append(line);
         m_rows->addWidget(line);
+        refreshColors();
     }
     m_rows->addWidget(row);
 }
 
 QString SectionFrame::title() const {
     return m_title->text();
+}
+
+void SectionFrame::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        refreshColors();
+    }
+}
+
+void SectionFrame::refreshColors() {
+    const ColorScheme& s = Theme::colors();
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.primary)));
+    for (QFrame* line : m_lines) {
+        line->setStyleSheet(
+            QStringLiteral("background: %1; margin: 0 16px;").arg(cssColor(s.outlineVariant)));
+    }
 }
 
 }  // namespace veyra

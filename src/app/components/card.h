@@ -39,9 +39,15 @@ public:
     void addRow(QWidget* row);
     QString title() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void refreshColors();
+
     QLabel* m_title;
     Card* m_card;
+    QList<QFrame*> m_lines;
     QVBoxLayout* m_rows;
     int m_rowCount = 0;
 };

@@ -1,5 +1,7 @@
 #include "components/switch_row.h"
 
+#include <QEvent>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,8 +66,10 @@ void Switch::paintEvent(QPaintEvent*) {
 }
 
 SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* parent)
-    : QWidget(parent), m_icon(new QLabel(this)), m_switch(new Switch(this)) {
-    const ColorScheme& s = Theme::colors();
+    : QWidget(parent)
+    , m_icon(new QLabel(this))
+    , m_title(new TextLabel(title, this))
+    , m_switch(new Switch(this)) {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(56);
     auto* row = new QHBoxLayout(this);
@@ -75,28 +79,43 @@ SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* par
     m_icon->hide();
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* titleLabel = new TextLabel(title, this);
-    titleLabel->setFont(Theme::font(15));
-    titleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.onSurface)));
-    texts->addWidget(titleLabel);
+    m_title->setFont(Theme::font(15));
+    texts->addWidget(m_title);
     if (!subtitle.isEmpty()) {
-        auto* subtitleLabel = new TextLabel(subtitle, this);
-        subtitleLabel->setFont(Theme::font(12));
-        subtitleLabel->setWordWrap(true);
-        subtitleLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg(cssColor(s.onSurfaceVariant)));
-        texts->addWidget(subtitleLabel);
+        m_subtitle = new TextLabel(subtitle, this);
+        m_subtitle->setFont(Theme::font(12));
+        m_subtitle->setWordWrap(true);
+        texts->addWidget(m_subtitle);
     }
     row->addWidget(m_icon);
     row->addLayout(texts, 1);
     row->addWidget(m_switch);
     connect(m_switch, &Switch::toggled, this, &SwitchRow::toggled);
+    refreshColors();
 }
 
 void SwitchRow::setIconName(const QString& iconName) {
-    m_icon->setPixmap(
-        Icons::pixmap(iconName, Theme::colors().onSurfaceVariant, 22, devicePixelRatioF()));
+    m_iconName = iconName;
     m_icon->setVisible(!iconName.isEmpty());
+    refreshColors();
+}
+
+void SwitchRow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        refreshColors();
+    }
+}
+
+void SwitchRow::refreshColors() {
+    const ColorScheme& s = Theme::colors();
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.onSurface)));
+    if (m_subtitle) {
+        m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.onSurfaceVariant)));
+    }
+    if (!m_iconName.isEmpty()) {
+        m_icon->setPixmap(Icons::pixmap(m_iconName, s.onSurfaceVariant, 22, devicePixelRatioF()));
+    }
 }
 
 bool SwitchRow::isChecked() const {

@@ -41,9 +41,15 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void refreshColors();
+
     QLabel* m_icon;
+    QLabel* m_title;
+    QLabel* m_subtitle = nullptr;
+    QString m_iconName;
     Switch* m_switch;
 };
 

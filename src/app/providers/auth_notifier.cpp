@@ -265,26 +265,41 @@ QCoro::Task<> AuthNotifier::logout() {
 }
 
 QCoro::Task<> AuthNotifier::refresh() {
+    try {
+        co_await refreshOrThrow();
+    } catch (...) {
+        // The previous data stays; screens keep what they show.
+    }
+}
+
+QCoro::Task<> AuthNotifier::refreshOrThrow() {
     const QPointer<AuthNotifier> guard(this);
     ensureBuilt();
-    // Not raised: overlapping refreshes are allowed and the last to finish wins, but a sign-in
-    // or sign-out that begins meanwhile makes this one stale.
+    // Not raised: overlapping refreshes are allowed, but a sign-in or sign-out that begins
+    // meanwhile makes this one stale.
     const quint64 generation = m_generation;
-    const std::optional<AuthState> previous = m_state == FutureState::data ? m_value : std::nullopt;
+    const quint64 ticket = ++m_refreshesBegun;
     std::optional<AuthState> result;
+    std::exception_ptr failure;
     try {
         result.emplace(co_await _fetchAndCache(generation));
     } catch (...) {
-        // The previous data stays; screens keep what they show.
-        result.reset();
+        failure = std::current_exception();
     }
     if (!isCurrent(guard, generation)) {
         co_return;
     }
-    if (result) {
+    // An answer that arrives after that of a reload begun later is older than what is shown.
+    const bool newest = ticket > m_refreshApplied;
+    if (result && newest) {
+        m_refreshApplied = ticket;
         setData(std::move(*result));
-    } else if (previous) {
-        setData(*previous);
+    } else if (!result && m_state == FutureState::data && m_value) {
+        // What is shown stays; its watchers still hear that the reload is over.
+        setData(AuthState(*m_value));
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

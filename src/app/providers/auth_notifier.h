@@ -75,6 +75,10 @@ public:
     void setBeforeSignOut(std::function<QCoro::Task<>()> step);
     // Reloads the account. A failure keeps the previous data and is not thrown.
     QCoro::Task<> refresh();
+    // The same for a caller that reports the outcome: a failure still keeps the previous data,
+    // and is thrown as well. Of overlapping reloads the one begun last wins, whatever the order
+    // in which their answers arrive.
+    QCoro::Task<> refreshOrThrow();
 
     // Starts no more background work and waits for what still runs (the subscription prefetch
     // of a sign-in or refresh), so the process can end without a request in flight.
@@ -109,6 +113,9 @@ private:
     bool m_built = false;
     // Bumped by login and logout, so a slow build or refresh cannot overwrite what they set.
     quint64 m_generation = 0;
+    // Reloads begun, and the newest one whose records were taken.
+    quint64 m_refreshesBegun = 0;
+    quint64 m_refreshApplied = 0;
     std::function<QCoro::Task<>()> m_beforeSignOut;
     FutureState m_state = FutureState::loading;
     std::optional<AuthState> m_value;

@@ -1,13 +1,15 @@
 #include "account_fixture.h"
 #include "components/page_stack.h"
 #include "components/state_view.h"
-#include "pages/account/account_menu_page.h"
 #include "pages/account/backpack_page.h"
 #include "pages/account/order_card.h"
 #include "pages/account/order_detail_page.h"
 #include "pages/account/order_page.h"
 #include "pages/account/page_header.h"
 #include "pages/account/topup_page.h"
+#include "pages/profile/profile_body.h"
+#include "pages/profile/profile_cards.h"
+#include "pages/profile/profile_page.h"
 #include "pages/root/default_router_pages.h"
 #include "pages/shell/main_shell.h"
 #include "pages/shell/shell_navigator.h"
@@ -33,9 +35,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
 
-    AccountMenuPage* menu() {
-        return qobject_cast<AccountMenuPage*>(m_navigator->shell()->page(3));
-    }
+    ProfilePage* profile() { return qobject_cast<ProfilePage*>(m_navigator->shell()->page(3)); }
+
+    MenuTile* tile(const QString& title) { return profile()->body()->tile(title); }
 
     template <class Page>
     Page* top() {
@@ -45,11 +47,12 @@ protected:
     ShellNavigator* m_navigator = nullptr;
 };
 
-TEST_F(AccountRoutesTest, TheProfileTabsMenuOpensEachPageOverTheShellAndBackLeavesIt) {
-    ASSERT_NE(menu(), nullptr);
+TEST_F(AccountRoutesTest, TheProfileTilesOpenEachPageOverTheShellAndBackLeavesIt) {
+    ASSERT_NE(profile(), nullptr);
     m_navigator->shell()->setCurrentIndex(3);
+    ASSERT_TRUE(eventually([&] { return profile()->isShowingBody(); }));
 
-    menu()->ordersButton()->click();
+    tile(QStringLiteral("我的订单"))->click();
     auto* orders = top<OrderPage>();
     ASSERT_NE(orders, nullptr);
     ASSERT_TRUE(
@@ -63,12 +66,12 @@ TEST_F(AccountRoutesTest, TheProfileTabsMenuOpensEachPageOverTheShellAndBackLeav
     orders->header()->backButton()->click();
     ASSERT_TRUE(eventually([&] { return m_navigator->stack()->top() == m_navigator->shell(); }));
 
-    menu()->topupButton()->click();
+    tile(QStringLiteral("充值余额"))->click();
     ASSERT_NE(top<TopupPage>(), nullptr);
     top<TopupPage>()->header()->backButton()->click();
     ASSERT_TRUE(eventually([&] { return m_navigator->stack()->top() == m_navigator->shell(); }));
 
-    menu()->backpackButton()->click();
+    tile(QStringLiteral("套餐背包"))->click();
     ASSERT_NE(top<BackpackPage>(), nullptr);
     top<BackpackPage>()->header()->backButton()->click();
     ASSERT_TRUE(eventually([&] { return m_navigator->stack()->top() == m_navigator->shell(); }));

@@ -2,6 +2,7 @@
 #include <QScrollArea>
 
 #include "components/button.h"
+#include "components/pull_refresh_area.h"
 #include "components/toast.h"
 #include "components/usage_bar.h"
 #include "home_fixture.h"
@@ -51,6 +52,20 @@ TEST_F(HomeUiTest, WhileTheSessionLoadsOnlyTheProgressCircleShows) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !home->refreshButton()->isBusy(); }, 20000));
     EXPECT_FALSE(home->isShowingProgress());
     EXPECT_TRUE(home->subscribeCard()->isVisible());
+}
+
+TEST_F(HomeUiTest, F5ReloadsTheSessionAndTheAreaSpinsMeanwhile) {
+    HomePage* home = showHome();
+    ASSERT_TRUE(waitForContent(home));
+    m_backend->setAccountStyle(demo::AccountStyle::unlimited);
+
+    QTest::keyClick(m_window.get(), Qt::Key_F5);
+    EXPECT_TRUE(home->scrollArea()->isRefreshing());
+    EXPECT_TRUE(home->refreshButton()->isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home->scrollArea()->isRefreshing(); }, 20000));
+    const auto& user = m_container->authNotifierProvider().value()->user;
+    ASSERT_TRUE(user);
+    EXPECT_FALSE(user->expiredAt()) << "the session was not reloaded";
 }
 
 TEST_F(HomeUiTest, ContentIsAtMost680WideAndCentred) {

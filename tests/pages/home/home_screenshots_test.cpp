@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "components/page_stack.h"
+#include "components/pull_refresh_area.h"
 #include "home_fixture.h"
 #include "pages/home/speed_chart.h"
 #include "pages/home/tunnel_card.h"

@@ -1,6 +1,10 @@
 #include "pages/shop/plan_page.h"
+
+#include <QWheelEvent>
+
 #include "components/button.h"
 #include "components/page_stack.h"
+#include "components/pull_refresh_area.h"
 #include "components/state_view.h"
 #include "pages/root/default_router_pages.h"
 #include "pages/shell/main_shell.h"
@@ -81,6 +85,30 @@ TEST_F(ShopUiTest, AFailedOrderListLeavesNoBannersAndAFailedShopOffersRetry) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return page->stateView()->state() == StateView::State::content; }, 20000));
     EXPECT_EQ(page->planCards().size(), 5);
+}
+
+TEST_F(ShopUiTest, PullingPastTheTopReloadsTheShop) {
+    setFault(QStringLiteral("/api/v1/shop"), unavailable());
+    auto* page = new PlanPage(*m_container);
+    show(page);
+    ASSERT_TRUE(waitForPlans(page));
+    ASSERT_EQ(page->stateView()->state(), StateView::State::error);
+    page->stateView()->showContent();
+
+    setFault(QStringLiteral("/api/v1/shop"), {});
+    // Two wheel notches upward at the top make one pull.
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent event(QPointF(50, 50), page->scrollArea()->mapToGlobal(QPointF(50, 50)),
+                          QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(page->scrollArea()->viewport(), &event);
+    }
+    EXPECT_TRUE(page->scrollArea()->isRefreshing());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->stateView()->state() == StateView::State::content; }, 20000));
+    EXPECT_EQ(page->planCards().size(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isRefreshing(); }, 20000));
+    EXPECT_FALSE(page->scrollArea()->isRefreshing());
 }
 
 TEST_F(ShopUiTest, APlanCardOpensItsDetailOverTheShellAndBackReturns) {

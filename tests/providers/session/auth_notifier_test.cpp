@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace veyra {
 namespace {
@@ -121,6 +122,43 @@ TEST_F(SessionTest, RefreshKeepsThePreviousDataWhenItFails) {
     await(notifier->refresh());
     EXPECT_EQ(notifier->phase(), SessionPhase::signedIn);
     EXPECT_FALSE(notifier->value()->fromCache);
+}
+
+TEST_F(SessionTest, ARefreshThatReportsItsOutcomeThrowsTheFailureAndKeepsTheData) {
+    const auto notifier = makeNotifier(makeAdapter());
+    await(notifier->login(m_backend->demoEmail(), m_backend->demoPassword()));
+    const AuthState before = *notifier->value();
+
+    setFault(kUserInfoPath, unavailable());
+    EXPECT_TRUE(expectThrows<AppError>(notifier->refreshOrThrow()));
+    EXPECT_EQ(notifier->phase(), SessionPhase::signedIn);
+    EXPECT_EQ(*notifier->value(), before);
+
+    m_backend->clearFaults();
+    await(notifier->refreshOrThrow());
+    EXPECT_FALSE(notifier->value()->fromCache);
+    await(notifier->settlePendingWork());
+}
+
+TEST_F(SessionTest, OfOverlappingRefreshesTheOneBegunLastWinsWhateverOrderTheyEndIn) {
+    const auto notifier = makeNotifier(makeAdapter());
+    await(notifier->login(m_backend->demoEmail(), m_backend->demoPassword()));
+    ASSERT_TRUE(notifier->value()->user->expiredAt());
+    demo::DemoFault slowAccount;
+    slowAccount.delay = std::chrono::milliseconds(1500);
+    slowAccount.times = 1;
+    setFault(kUserInfoPath, slowAccount);
+
+    // The first reload's answer is written with an end date, then held back.
+    auto older = notifier->refresh();
+    QTest::qWait(400);
+    m_backend->setAccountStyle(demo::AccountStyle::unlimited);
+    await(notifier->refresh());
+    ASSERT_FALSE(notifier->value()->user->expiredAt());
+    await(std::move(older));
+
+    EXPECT_FALSE(notifier->value()->user->expiredAt()) << "the older answer replaced the newer";
+    await(notifier->settlePendingWork());
 }
 
 TEST_F(SessionTest, ARefreshFinishingAfterSignOutNeitherSignsBackInNorCaches) {

@@ -60,8 +60,16 @@ void AccountApi::addRoutes(PanelRouter& router) {
 
 Json AccountApi::userJson(const DemoAccount& account) const {
     PlanLedger::PlanState plan = m_context.ledger.planState(account);
+    qint64 balanceFen = account.balanceFen;
     switch (m_context.accountStyle) {
         case AccountStyle::asStored:
+            break;
+        case AccountStyle::justExpired:
+            plan.expiresAt = DemoStore::now() - 3600;
+            break;
+        case AccountStyle::rich:
+            // Above 10000 yuan, where the profile counts in ten-thousands.
+            balanceFen = 1234567;
             break;
         case AccountStyle::expired:
             plan.planClass = 0;
@@ -77,7 +85,7 @@ Json AccountApi::userJson(const DemoAccount& account) const {
     Json user = {{"id", account.id},
                  {"email", account.email},
                  {"user_name", account.email.substr(0, account.email.find('@'))},
-                 {"money", toStdString(yuanText(account.balanceFen))},
+                 {"money", toStdString(yuanText(balanceFen))},
                  {"class", plan.planClass}};
     if (!plan.className.isEmpty()) {
         user["class_name"] = toStdString(plan.className);

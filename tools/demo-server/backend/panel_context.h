@@ -14,7 +14,7 @@ class PaymentDesk;
 // How the panel reports every account's plan, so that the client's other account states can be
 // shown without editing the state file: as stored, expired yesterday, without a plan, or
 // without an end date.
-enum class AccountStyle { asStored, expired, noPlan, unlimited };
+enum class AccountStyle { asStored, expired, justExpired, noPlan, unlimited, rich };
 
 struct PanelContext {
     DemoStore& store;

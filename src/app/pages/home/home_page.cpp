@@ -2,11 +2,11 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "components/button.h"
+#include "components/pull_refresh_area.h"
 #include "components/spinner.h"
 #include "components/text_label.h"
 #include "components/theme.h"
@@ -74,11 +74,10 @@ QWidget* HomePage::buildTopBar() {
 }
 
 QWidget* HomePage::buildBody() {
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = new PullRefreshArea;
+    m_scroll->setAccessibleName(QStringLiteral("主页"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    connect(m_scroll, &PullRefreshArea::refreshRequested, this, [this] { refresh(); });
     m_column = new QWidget;
     m_column->setObjectName(QStringLiteral("homeColumn"));
     m_column->setAutoFillBackground(false);
@@ -186,12 +185,14 @@ QCoro::Task<> HomePage::refresh() {
     const QPointer<HomePage> self(this);
     m_refreshing = true;
     m_refreshButton->setBusy(true);
+    m_scroll->setRefreshing(true);
     co_await refreshHome(m_container);
     if (!self) {
         co_return;
     }
     m_refreshing = false;
     m_refreshButton->setBusy(false);
+    m_scroll->setRefreshing(false);
 }
 
 QCoro::Task<> HomePage::renew() {

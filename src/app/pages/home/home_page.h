@@ -12,7 +12,6 @@
 #include "panel/models/user_info.h"
 
 class QHBoxLayout;
-class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -21,6 +20,7 @@ namespace veyra {
 class AppContainer;
 class Button;
 class NoSubscribeCard;
+class PullRefreshArea;
 class Spinner;
 class SubscribeCard;
 class TextLabel;
@@ -29,7 +29,7 @@ class TunnelCard;
 
 // The first tab: connect and disconnect, the live connection, the account's plan with the daily
 // check-in, and its traffic. While the session is first worked out it is only a progress
-// circle. Desktop windows have no pull-to-refresh, so "刷新" in the top bar reloads the session.
+// circle. A pull past the top, F5 or "刷新" in the top bar reloads the session.
 class HomePage : public QWidget {
     Q_OBJECT
 public:
@@ -50,7 +50,7 @@ public:
     TrafficCard* trafficCard() const { return m_trafficCard; }
     Button* refreshButton() const { return m_refreshButton; }
     QWidget* contentColumn() const { return m_column; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    PullRefreshArea* scrollArea() const { return m_scroll; }
 
     // Reloads the session (and an empty node list); the refresh control spins meanwhile.
     QCoro::Task<> refresh();
@@ -83,7 +83,7 @@ private:
     Button* m_refreshButton;
     QHBoxLayout* m_bellSlot;
     QPointer<QWidget> m_bell;
-    QScrollArea* m_scroll;
+    PullRefreshArea* m_scroll;
     QWidget* m_column;
     QVBoxLayout* m_bannerSlot;
     QPointer<QWidget> m_banner;

@@ -1,7 +1,6 @@
 #include "pages/root/default_router_pages.h"
 
 #include "components/page_stack.h"
-#include "pages/account/account_menu_page.h"
 #include "pages/account/pending_banner.h"
 #include "pages/chat/crisp_bubble.h"
 #include "pages/chat/customer_service_page.h"
@@ -11,6 +10,7 @@
 #include "pages/nodes/node_bar.h"
 #include "pages/notices/notice_bell.h"
 #include "pages/notices/urgent_notice_banner.h"
+#include "pages/profile/profile_page.h"
 #include "pages/root/splash_screen.h"
 #include "pages/rules/rules_page.h"
 #include "pages/shell/main_shell.h"
@@ -67,10 +67,8 @@ ShellNavigator* makeSignedInPage(AppContainer& container, QWidget* parent) {
             });
         return shop;
     });
-    // Until the profile screen exists, a temporary menu reaches the account pages.
-    shell->setPageFactory(kProfileTab, [&container, navigator] {
-        return new AccountMenuPage(container, *navigator);
-    });
+    shell->setPageFactory(
+        kProfileTab, [&container, navigator] { return new ProfilePage(container, *navigator); });
     return navigator;
 }
 

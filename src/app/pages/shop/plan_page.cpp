@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "components/button.h"
+#include "components/pull_refresh_area.h"
 #include "components/state_view.h"
 #include "components/text_label.h"
 #include "components/theme.h"
@@ -31,7 +31,7 @@ PlanPage::PlanPage(AppContainer& container, QWidget* parent)
     , m_title(new TextLabel(QStringLiteral("商店"), this))
     , m_refresh(new Button(QString(), ButtonVariant::text, this))
     , m_state(new StateView(this))
-    , m_scroll(new QScrollArea)
+    , m_scroll(new PullRefreshArea)
     , m_banners(new QWidget)
     , m_plans(new QVBoxLayout)
     , m_empty(new TextLabel(QStringLiteral("暂无可用套餐"))) {
@@ -68,8 +68,6 @@ PlanPage::PlanPage(AppContainer& container, QWidget* parent)
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(column);
     m_scroll->setWidget(holder);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setAccessibleName(QStringLiteral("套餐列表"));
     m_state->setContent(m_scroll);
     m_state->setEmptyIcon(QStringLiteral("wifi_off"));
@@ -81,6 +79,7 @@ PlanPage::PlanPage(AppContainer& container, QWidget* parent)
     frame->addWidget(m_state, 1);
 
     connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(m_scroll, &PullRefreshArea::refreshRequested, this, [this] { refresh(); });
     connect(m_state, &StateView::retryRequested, this,
             [this] { m_container.plansProvider().invalidate(); });
     watchChanges(&m_container.plansProvider(), this, [this] { showPlans(); });
@@ -95,13 +94,33 @@ void PlanPage::setPendingBannerFactory(PendingBannerFactory factory) {
 }
 
 QCoro::Task<> PlanPage::refresh() {
-    m_container.plansProvider().invalidate();
+    if (m_refreshing) {
+        co_return;
+    }
+    const QPointer<PlanPage> self(this);
+    m_refreshing = true;
+    m_scroll->setRefreshing(true);
+    m_refresh->setBusy(true);
+    FutureValue<QList<Plan>>& plans = m_container.plansProvider();
+    plans.invalidate();
     co_await fetchPending();
+    try {
+        co_await plans.future();
+    } catch (const std::exception&) {
+        // The list shows the failure itself.
+    }
+    if (!self) {
+        co_return;
+    }
+    m_refreshing = false;
+    m_scroll->setRefreshing(false);
+    m_refresh->setBusy(false);
 }
 
 QCoro::Task<> PlanPage::fetchPending() {
     const QPointer<PlanPage> self(this);
     const std::shared_ptr<PanelAdapter> adapter = m_container.panelAdapterProvider();
+    const quint64 load = ++m_pendingLoads;
     QList<Order> pending;
     try {
         for (const Order& order : co_await adapter->getOrders()) {
@@ -113,7 +132,8 @@ QCoro::Task<> PlanPage::fetchPending() {
         // The shop stays usable without its reminders.
         pending.clear();
     }
-    if (!self) {
+    // A slower earlier load must not replace what a later one found.
+    if (!self || load != m_pendingLoads) {
         co_return;
     }
     m_pending = std::move(pending);

@@ -10,7 +10,6 @@
 #include "panel/models/order.h"
 #include "panel/models/plan.h"
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace veyra {
@@ -18,6 +17,7 @@ namespace veyra {
 class AppContainer;
 class Button;
 class PlanCard;
+class PullRefreshArea;
 class StateView;
 class TextLabel;
 
@@ -35,8 +35,9 @@ public:
     // Without a factory the banner area stays empty.
     void setPendingBannerFactory(PendingBannerFactory factory);
 
-    // Reloads the plans and the unpaid orders.
+    // Reloads the plans and the unpaid orders; a pull past the top or F5 does the same.
     QCoro::Task<> refresh();
+    bool isRefreshing() const { return m_refreshing; }
     // Reloads the unpaid orders only; a failure leaves none.
     QCoro::Task<> fetchPending();
 
@@ -44,7 +45,7 @@ public:
     QList<PlanCard*> planCards() const;
     StateView* stateView() const { return m_state; }
     Button* refreshButton() const { return m_refresh; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    PullRefreshArea* scrollArea() const { return m_scroll; }
     QString emptyText() const;
 
 Q_SIGNALS:
@@ -62,12 +63,14 @@ private:
     TextLabel* m_title;
     Button* m_refresh;
     StateView* m_state;
-    QScrollArea* m_scroll;
+    PullRefreshArea* m_scroll;
     QWidget* m_banners;
     QVBoxLayout* m_plans;
     TextLabel* m_empty;
     PendingBannerFactory m_bannerFactory;
     QList<Order> m_pending;
+    bool m_refreshing = false;
+    quint64 m_pendingLoads = 0;
 };
 
 }  // namespace veyra
