@@ -65,6 +65,10 @@ public:
     TunnelServiceBase& tunnelServiceProvider();
     // Whether the tunnel service has been made yet (asking for it above makes it).
     bool hasTunnelService() const { return m_tunnel.service != nullptr; }
+    // Whether tunnelServiceProvider() can give a service (one exists or can be made).
+    bool canMakeTunnelService() const {
+        return m_tunnel.service != nullptr || bool(m_tunnelServiceFactory);
+    }
     // Ends a live connection (engine stopped, system proxy cleared) and waits for it. A service
     // never made has nothing running and is not made for this.
     QCoro::Task<> disconnectTunnel();

@@ -7,7 +7,9 @@
 #include "components/confirm_dialog.h"
 #include "components/switch_row.h"
 #include "components/usage_bar.h"
+#include "pages/profile/about_dialog.h"
 #include "platform/memory/fixed_package_info.h"
+#include "platform/system/log_file.h"
 #include "platform/system/xdg_launch_at_login.h"
 #include "providers/app_container.h"
 #include "support/accessibility.h"
@@ -35,6 +37,23 @@ TEST_F(ProfileTest, ShowsTheSignedInAccountWithThePanelsPlanNameAndEveryTileName
     ASSERT_TRUE(eventually([&] { return stat(2).value != QStringLiteral("0"); }))
         << "the node count follows the node list";
     EXPECT_EQ(unnamedControls(m_window.get()), "");
+}
+
+TEST_F(ProfileTest, AboutNamesTheEngineAndOpensTheLogDirectory) {
+    EXPECT_TRUE(aboutText(QStringLiteral("1.2.3"), QStringLiteral("sing-box version 1.13.2"))
+                    .startsWith(QStringLiteral("版本 v1.2.3\n引擎：sing-box version 1.13.2\n")));
+    QTemporaryDir root;
+    const QString logs = root.filePath(QStringLiteral("logs"));
+    installLogFile(logs);
+    profile()->showAboutDialog();
+    ConfirmDialog* dialog = openOverlay<ConfirmDialog>();
+    ASSERT_NE(dialog, nullptr);
+    // This fixture's tunnel has no engine to ask.
+    EXPECT_TRUE(dialog->message().contains(QStringLiteral("引擎：未找到 sing-box 引擎")));
+    EXPECT_TRUE(dialog->message().contains(QStringLiteral("版本 v")));
+    ASSERT_TRUE(press(dialog, QStringLiteral("打开日志目录")));
+    EXPECT_EQ(m_platform.urlOpener->openedDirectories(), QStringList{logs});
+    EXPECT_TRUE(m_platform.urlOpener->opened().isEmpty()) << "never as an address";
 }
 
 TEST_F(ProfileTest, AFailedRefreshSaysWhyAndASuccessfulOneSaysSo) {

@@ -22,6 +22,7 @@
 #include "pages/account/dialog_answer.h"
 #include "pages/community/community_sheet.h"
 #include "pages/invite/invite_sheet.h"
+#include "pages/profile/about_dialog.h"
 #include "pages/profile/profile_body.h"
 #include "pages/profile/profile_cards.h"
 #include "pages/shell/shell_navigator.h"
@@ -292,15 +293,7 @@ void ProfilePage::showLanguageDialog() {
 }
 
 void ProfilePage::showAboutDialog() {
-    const QString message =
-        QStringLiteral(
-            "版本 v%1\n\n代理订阅服务的桌面客户端。\n基于 Qt %2 构建；Qt 以 GNU LGPL v3 "
-            "许可使用，QCoro 以 MIT 许可使用。")
-            .arg(appVersion(m_container), QString::fromLatin1(qVersion()));
-    auto* dialog = new ConfirmDialog(this, QStringLiteral("关于 Veyra"), message);
-    dialog->setDismissible(true);
-    dialog->addAction(QStringLiteral("关闭"), ButtonVariant::text, 0);
-    dialog->open();
+    veyra::showAboutDialog(this, m_container);
 }
 
 QCoro::Task<> ProfilePage::openInBrowser() {

@@ -34,4 +34,8 @@ bool DesktopUrlOpener::open(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+bool DesktopUrlOpener::openDirectory(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 }  // namespace veyra

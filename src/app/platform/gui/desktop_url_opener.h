@@ -11,6 +11,7 @@ namespace veyra {
 class DesktopUrlOpener : public UrlOpener {
 public:
     bool open(const QUrl& url) override;
+    bool openDirectory(const QString& path) override;
 
     static bool isOpenable(const QUrl& url);
 };

@@ -7,4 +7,9 @@ bool RecordingUrlOpener::open(const QUrl& url) {
     return m_result;
 }
 
+bool RecordingUrlOpener::openDirectory(const QString& path) {
+    m_directories.append(path);
+    return m_result;
+}
+
 }  // namespace veyra
