@@ -8,6 +8,7 @@
 #include "components/theme.h"
 #include "pages/account/account_routes.h"
 #include "pages/shell/shell_navigator.h"
+#include "pages/tickets/ticket_routes.h"
 
 namespace veyra {
 
@@ -16,7 +17,8 @@ AccountMenuPage::AccountMenuPage(AppContainer& container, ShellNavigator& naviga
     : QWidget(parent)
     , m_orders(new Button(QStringLiteral("我的订单"), ButtonVariant::tonal, this))
     , m_topup(new Button(QStringLiteral("充值余额"), ButtonVariant::tonal, this))
-    , m_backpack(new Button(QStringLiteral("套餐背包"), ButtonVariant::tonal, this)) {
+    , m_backpack(new Button(QStringLiteral("套餐背包"), ButtonVariant::tonal, this))
+    , m_tickets(new Button(QStringLiteral("工单支持"), ButtonVariant::tonal, this)) {
     setObjectName(QStringLiteral("accountMenuPage"));
     auto* title = new TextLabel(QStringLiteral("我的"), this);
     title->setFont(Theme::font(22, QFont::Bold));
@@ -25,7 +27,7 @@ AccountMenuPage::AccountMenuPage(AppContainer& container, ShellNavigator& naviga
     column->setSpacing(12);
     column->addWidget(title);
     column->addSpacing(8);
-    for (Button* button : {m_orders, m_topup, m_backpack}) {
+    for (Button* button : {m_orders, m_topup, m_backpack, m_tickets}) {
         button->setAccessibleName(button->text());
         button->setMinimumWidth(240);
         column->addWidget(button, 0, Qt::AlignLeft);
@@ -45,6 +47,11 @@ AccountMenuPage::AccountMenuPage(AppContainer& container, ShellNavigator& naviga
     connect(m_backpack, &QPushButton::clicked, this, [shell, &container] {
         if (shell) {
             openBackpackPage(*shell, container);
+        }
+    });
+    connect(m_tickets, &QPushButton::clicked, this, [shell, &container] {
+        if (shell) {
+            openTicketListPage(*shell, container);
         }
     });
 }
