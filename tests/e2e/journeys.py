@@ -499,6 +499,39 @@ def activating_a_backpack_plan_makes_it_the_accounts_plan(world, app):
 
 
 @journey
+def a_new_ticket_is_answered_and_closes_once_solved(world, app):
+    app.press("我的")
+    app.press("工单支持")
+    app.find(name="如何在多台设备上使用？", role="push button")
+    app.press("提交工单")
+    app.type_into("问题标题", "香港节点无法连接", role="text")
+    app.type_into("详细描述", "从今天上午开始，香港节点一直连接超时。", role="text")
+    app.press("提交")
+    app.absent("问题标题", role="text")
+    # The list reloads with the new ticket on top; it opens its conversation.
+    app.press("香港节点无法连接")
+    app.find(contains="客服已收到您的工单")
+    world.shot("e2e_ticket_opened")
+    app.type_into("回复内容", "换了网络也一样", role="text")
+    app.press("发送")
+    app.find(contains="客服已收到您的回复")
+    app.type_into("回复内容", "现在可以了，已解决", role="text")
+    app.press("发送")
+    app.find(contains="工单已关闭")
+    app.find(name="已关闭")
+    app.absent("回复内容")
+    app.absent("发送")
+    world.shot("e2e_ticket_closed")
+    app.press("返回")
+    app.absent("很高兴问题已解决，工单已关闭。")
+    # Back on the reloaded list, whose card shows the ticket closed too.
+    app.find(name="工单支持", role="label")
+    app.find(name="已关闭")
+    app.press("返回")
+    app.absent("工单支持", role="label")
+
+
+@journey
 def disconnecting_and_quitting_leave_the_network_as_it_was(world, app):
     app.press("主页")
     app.press("断开连接")

@@ -189,6 +189,12 @@ TEST_F(ServedConfigTest, TheExtraCaIsReadOnceAndTravelsWithTheClients) {
     EXPECT_EQ(answer.text, QStringLiteral("nodes"));
     EXPECT_EQ(adapter->panelClient().options().extraCaCertificates,
               QList<QSslCertificate>{TestCa::shared().caCertificate()});
+    // So does the client screens fetch their pictures with.
+    m_server.route("GET", QStringLiteral("/icon.svg"), ScriptedResponse::text(200, "<svg/>"));
+    HttpRequest icon;
+    icon.url = m_server.url(QStringLiteral("/icon.svg"));
+    icon.responseType = ResponseType::Bytes;
+    EXPECT_EQ(await(container->httpClientProvider().send(icon)).bodyBytes, "<svg/>");
 }
 
 // Payment pages come from the same private servers: every web view trusts the same CA, and hands

@@ -115,7 +115,11 @@ void StateView::showError(const QString& message) {
     if (shown.startsWith(QLatin1String("Exception: "))) {
         shown = shown.mid(11);
     }
-    m_errorLabel->setText(QStringLiteral("加载失败：") + shown);
+    showErrorText(shown);
+}
+
+void StateView::showErrorText(const QString& text) {
+    m_errorLabel->setText(QStringLiteral("加载失败：") + text);
     setState(State::error, m_errorPage);
 }
 

@@ -26,6 +26,9 @@ public:
     void showLoading();
     // `message` is the failure's user-facing text (a leading "Exception: " is dropped).
     void showError(const QString& message);
+    // Shows "加载失败：" + text with text exactly as given, for callers that have already
+    // shaped the failure's text themselves.
+    void showErrorText(const QString& text);
     void showEmpty();
     void showContent();
 

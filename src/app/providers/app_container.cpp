@@ -3,6 +3,7 @@
 #include "auth/auth_store.h"
 #include "config/remote_config.h"
 #include "core/error.h"
+#include "net/http_client.h"
 #include "panel/adapters/panel_adapter.h"
 #include "platform/system/heap_trim.h"
 #include "providers/app_data_providers.h"
@@ -35,6 +36,22 @@ AppContainer::~AppContainer() {
     if (m_tunnel.service) {
         m_tunnel.service->dispose();
     }
+}
+
+void AppContainer::setExtraCaCertificates(QList<QSslCertificate> certificates) {
+    m_extraCaCertificates = std::move(certificates);
+}
+
+HttpClient& AppContainer::httpClientProvider() {
+    return provide(m_httpClient, [this] {
+        HttpClientOptions options;
+        options.connectTimeout = std::chrono::seconds(10);
+        options.receiveTimeout = std::chrono::seconds(20);
+        options.extraCaCertificates = m_extraCaCertificates;
+        // Screens fetch small things here (icons); anything larger is not meant for them.
+        options.maxResponseBytes = qint64{2} * 1024 * 1024;
+        return std::make_unique<HttpClient>(std::move(options));
+    });
 }
 
 AuthNotifier& AppContainer::authNotifierProvider() {

@@ -15,7 +15,9 @@
 #include "providers/setting_notifiers.h"
 #include "providers/tg_notice_read_notifier.h"
 
+#include <QList>
 #include <QMap>
+#include <QSslCertificate>
 #include <QString>
 
 #include <functional>
@@ -27,6 +29,7 @@ namespace veyra {
 class HeapTrimmer;
 
 class AuthStore;
+class HttpClient;
 class PanelAdapter;
 class QuitSequence;
 class RemoteConfig;
@@ -56,6 +59,13 @@ public:
         return m_preferences;
     }
     const Platform& platform() const { return m_platform; }
+
+    // The CA certificates trusted besides the system's, which startup read once; set before the
+    // first use of httpClientProvider().
+    void setExtraCaCertificates(QList<QSslCertificate> certificates);
+    // An ordinary HTTP client for what screens fetch outside the panel (community icons): no
+    // relay and no token, the operator's extra CAs trusted. Made on first use.
+    HttpClient& httpClientProvider();
 
     // The session.
     AuthNotifier& authNotifierProvider();
@@ -169,6 +179,8 @@ private:
     Platform m_platform;
     bool m_autostartEnabled;
     TunnelServiceFactory m_tunnelServiceFactory;
+    QList<QSslCertificate> m_extraCaCertificates;
+    std::unique_ptr<HttpClient> m_httpClient;
 
     SessionProviders m_session;
     TunnelProviders m_tunnel;

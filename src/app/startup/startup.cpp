@@ -92,10 +92,12 @@ std::unique_ptr<AppContainer> finishStartup(StartupServices services, Platform p
         platform.webViews = std::make_shared<ConfiguredWebViewFactory>(
             platform.webViews, services.extraCaCertificates, platform.urlOpener);
     }
-    return std::make_unique<AppContainer>(
+    auto container = std::make_unique<AppContainer>(
         std::move(services.remoteConfig), std::move(services.authStore), std::move(panelAdapter),
         std::move(services.preferences), services.autostartEnabled, platform,
         makeTunnelServiceFactory(platform, services.extraCaCertificates));
+    container->setExtraCaCertificates(services.extraCaCertificates);
+    return container;
 }
 
 }  // namespace

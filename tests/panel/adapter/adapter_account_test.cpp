@@ -195,7 +195,7 @@ TEST_F(AccountTest, InviteInfoOfTheDemoAccount) {
 TEST_F(AccountTest, GuestConfigResolvesRelativeIcons) {
     const auto adapter = makeAdapter();
     const GuestConfig config = await(adapter->getGuestConfig());
-    ASSERT_EQ(config.community().size(), 3);
+    ASSERT_EQ(config.community().size(), 10);
     EXPECT_EQ(config.community().at(0).icon(), QStringLiteral("telegram"));
     EXPECT_EQ(config.community().at(1).icon(),
               adapter->baseUrl() + QStringLiteral("/static/icons/group.svg"));

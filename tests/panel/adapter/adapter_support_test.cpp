@@ -31,18 +31,20 @@ TEST_F(SupportTest, TicketConversationWithTheDemoStaff) {
     const Ticket detail = await(adapter->getTicketDetail(first.id()));
     EXPECT_EQ(detail.id(), first.id());
     EXPECT_EQ(detail.title(), first.title());
-    ASSERT_EQ(detail.messages().size(), 2);
+    ASSERT_EQ(detail.messages().size(), 3);
     EXPECT_FALSE(detail.messages().at(0).isAdmin());
     EXPECT_TRUE(detail.messages().at(1).isAdmin());
     EXPECT_TRUE(detail.messages().at(1).content().contains(u"5 台设备"));
     EXPECT_GT(detail.messages().at(1).createdAt(), detail.messages().at(0).createdAt());
+    // Markup arrives as the staff wrote it.
+    EXPECT_TRUE(detail.messages().at(2).content().contains(u"<b>粗体</b>"));
 
     await(adapter->replyTicket(first.id(), QStringLiteral("谢谢，问题已解决")));
     const Ticket closed = await(adapter->getTicketDetail(first.id()));
     EXPECT_EQ(closed.status(), 0);
-    ASSERT_EQ(closed.messages().size(), 4);
-    EXPECT_EQ(closed.messages().at(2).content(), QStringLiteral("谢谢，问题已解决"));
-    EXPECT_TRUE(closed.messages().at(3).isAdmin());
+    ASSERT_EQ(closed.messages().size(), 5);
+    EXPECT_EQ(closed.messages().at(3).content(), QStringLiteral("谢谢，问题已解决"));
+    EXPECT_TRUE(closed.messages().at(4).isAdmin());
 
     await(adapter->createTicket(QStringLiteral("无法连接"), QStringLiteral("香港节点连不上")));
     const QList<Ticket> after = await(adapter->getTickets());

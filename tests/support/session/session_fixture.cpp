@@ -71,8 +71,11 @@ std::unique_ptr<AppContainer> SessionTest::makeContainer(TunnelServiceFactory tu
     auto remoteConfig = std::make_shared<RemoteConfig>(
         RemoteConfig::Options::fromBuildSettings(BuildSettings::current()));
     auto adapter = makeAdapter(remoteConfig);
-    return std::make_unique<AppContainer>(remoteConfig, m_authStore, adapter, m_preferences, false,
-                                          m_platform.platform, std::move(tunnel));
+    auto container =
+        std::make_unique<AppContainer>(remoteConfig, m_authStore, adapter, m_preferences, false,
+                                       m_platform.platform, std::move(tunnel));
+    container->setExtraCaCertificates({m_backend->caCertificate()});
+    return container;
 }
 
 void SessionTest::setFault(const QString& path, demo::DemoFault fault) const {

@@ -254,6 +254,33 @@ PanelAnswer AccountApi::publicConfig() const {
                          {"subtitle", "从下载到连接的图文教程"},
                          {"url", base + "/docs"},
                          {"icon", base + "/static/icons/book.svg"}});
+    // One of each icon kind the app knows, and an icon address that answers 404.
+    community.push_back({{"title", "用户交流群 · 二群"},
+                         {"subtitle", "一群已满时请加入二群"},
+                         {"url", "https://t.me/veyra_demo_chat2"},
+                         {"icon", "group"}});
+    community.push_back({{"title", "YouTube"},
+                         {"subtitle", "视频教程与版本介绍"},
+                         {"url", "https://www.youtube.com/@veyra_demo"},
+                         {"icon", "youtube"}});
+    community.push_back({{"title", "X（Twitter）"},
+                         {"subtitle", "关注官方动态"},
+                         {"url", "https://x.com/veyra_demo"},
+                         {"icon", "twitter"}});
+    community.push_back(
+        {{"title", "TikTok"}, {"url", "https://www.tiktok.com/@veyra_demo"}, {"icon", "tiktok"}});
+    community.push_back({{"title", "Instagram"},
+                         {"subtitle", "活动与图文动态"},
+                         {"url", "https://www.instagram.com/veyra_demo"},
+                         {"icon", "instagram"}});
+    community.push_back({{"title", "邮件支持"},
+                         {"subtitle", "support@veyra.test"},
+                         {"url", "mailto:support@veyra.test"},
+                         {"icon", "email"}});
+    community.push_back({{"title", "节点状态"},
+                         {"subtitle", "图标地址失效时显示链接图标"},
+                         {"url", base + "/docs"},
+                         {"icon", base + "/static/icons/missing.png"}});
     Json body = succeeded(QStringLiteral("获取成功"));
     body["config"] = {{"name", "Veyra 演示"},
                       {"baseUrl", base},

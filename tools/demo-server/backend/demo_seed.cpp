@@ -72,6 +72,10 @@ void seedDemoState(DemoStore& store, PlanLedger& ledger, const DemoSecrets& secr
     ticket.messages.push_back({store.nextId(), SupportApi::kStaffUserId,
                                "您好，标准套餐支持 5 台设备同时在线，无需重复购买。",
                                ticket.createdAt + 3600});
+    // Markup in a message is the staff's text, not formatting: the app shows it as written.
+    ticket.messages.push_back({store.nextId(), SupportApi::kStaffUserId,
+                               "更多说明：<b>粗体</b> <a href=\"https://example.com\">链接</a>",
+                               ticket.createdAt + 7200});
     store.state().tickets.push_back(ticket);
     store.save();
 }
