@@ -52,6 +52,7 @@ TEST_F(ProfileTest, AboutNamesTheEngineAndOpensTheLogDirectory) {
     EXPECT_TRUE(dialog->message().contains(QStringLiteral("引擎：未找到 sing-box 引擎")));
     EXPECT_TRUE(dialog->message().contains(QStringLiteral("版本 v")));
     ASSERT_TRUE(press(dialog, QStringLiteral("打开日志目录")));
+    ASSERT_TRUE(eventually([&] { return !m_platform.urlOpener->openedDirectories().isEmpty(); }));
     EXPECT_EQ(m_platform.urlOpener->openedDirectories(), QStringList{logs});
     EXPECT_TRUE(m_platform.urlOpener->opened().isEmpty()) << "never as an address";
 }
