@@ -58,12 +58,7 @@ QString ChoiceDialog::title() const {
 }
 
 QRect ChoiceDialog::panelGeometry(qreal progress) const {
-    const int width = qMin(kMaxWidth, this->width() - 2 * kSideMargin);
-    const int height = panel()->layout()->heightForWidth(width) > 0
-                           ? panel()->layout()->heightForWidth(width)
-                           : panel()->layout()->sizeHint().height();
-    const int lift = int((1.0 - progress) * 16);
-    return {(this->width() - width) / 2, (this->height() - height) / 2 + lift, width, height};
+    return centredCardGeometry(progress, kMaxWidth, kSideMargin);
 }
 
 }  // namespace veyra

@@ -60,13 +60,7 @@ QString ConfirmDialog::message() const {
 }
 
 QRect ConfirmDialog::panelGeometry(qreal progress) const {
-    const int width = qMin(kMaxWidth, this->width() - 2 * kSideMargin);
-    const int height = panel()->layout()->heightForWidth(width) > 0
-                           ? panel()->layout()->heightForWidth(width)
-                           : panel()->layout()->sizeHint().height();
-    // It rises a little while it fades in with the scrim.
-    const int lift = int((1.0 - progress) * 16);
-    return {(this->width() - width) / 2, (this->height() - height) / 2 + lift, width, height};
+    return centredCardGeometry(progress, kMaxWidth, kSideMargin);
 }
 
 }  // namespace veyra

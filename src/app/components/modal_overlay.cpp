@@ -1,5 +1,7 @@
 #include "components/modal_overlay.h"
 
+#include <QLayout>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,6 +109,15 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event) {
         relayout();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QRect ModalOverlay::centredCardGeometry(qreal progress, int maxWidth, int sideMargin) const {
+    const int cardWidth = qMin(maxWidth, width() - 2 * sideMargin);
+    const QLayout* layout = m_panel->layout();
+    const int cardHeight = layout->heightForWidth(cardWidth) > 0 ? layout->heightForWidth(cardWidth)
+                                                                 : layout->sizeHint().height();
+    const int lift = int((1.0 - progress) * 16);
+    return {(width() - cardWidth) / 2, (height() - cardHeight) / 2 + lift, cardWidth, cardHeight};
 }
 
 }  // namespace veyra

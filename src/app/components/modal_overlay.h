@@ -42,6 +42,9 @@ protected:
     // Where the panel sits when fully open, in overlay coordinates; `progress` runs 0 to 1 while
     // opening, for panels that slide.
     virtual QRect panelGeometry(qreal progress) const = 0;
+    // A dialog card centred in the overlay, at most maxWidth wide and sideMargin clear of each
+    // side, as tall as its layout wants; it rises a little while it fades in with the scrim.
+    QRect centredCardGeometry(qreal progress, int maxWidth, int sideMargin) const;
     void relayout();
 
     void paintEvent(QPaintEvent* event) override;
