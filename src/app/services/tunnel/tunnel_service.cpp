@@ -84,16 +84,17 @@ QString TunnelService::configPath() const {
     return m_configFile.path();
 }
 
+EngineLocation TunnelService::searchEngine() const {
+    return locateEngine(m_executableDir, m_options.packageEngineDir,
+                        m_options.searchPath.value_or(qEnvironmentVariable("PATH")));
+}
+
 bool TunnelService::isSingboxAvailable() const {
-    return !locateEngine(m_executableDir, m_options.packageEngineDir,
-                         m_options.searchPath.value_or(qEnvironmentVariable("PATH")))
-                .path.isEmpty();
+    return !searchEngine().path.isEmpty();
 }
 
 QCoro::Task<QString> TunnelService::engineVersion() {
-    const QString path = locateEngine(m_executableDir, m_options.packageEngineDir,
-                                      m_options.searchPath.value_or(qEnvironmentVariable("PATH")))
-                             .path;
+    const QString path = searchEngine().path;
     if (path.isEmpty() || path == m_engineVersionPath) {
         co_return path.isEmpty() ? QString() : m_engineVersionLine;
     }
@@ -127,9 +128,7 @@ QString TunnelService::withEngineWarning(const QString& message) const {
 }
 
 bool TunnelService::findEngine() {
-    const EngineLocation location =
-        locateEngine(m_executableDir, m_options.packageEngineDir,
-                     m_options.searchPath.value_or(qEnvironmentVariable("PATH")));
+    const EngineLocation location = searchEngine();
     if (location.path.isEmpty()) {
         setError(engineMissingMessage(location, m_executableDir, m_options.packageEngineDir),
                  ProxyCleanup::untouched);

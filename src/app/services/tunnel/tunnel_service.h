@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/tunnel/engine_config_file.h"
+#include "services/tunnel/engine_locator.h"
 #include "services/tunnel/engine_log_buffer.h"
 #include "services/tunnel/node_prober.h"
 #include "services/tunnel/tunnel_service_base.h"
@@ -55,6 +56,8 @@ private:
     static SplitRoutes splitRoutes(const QList<AppRoute>& routes);
     static QString errorText(const std::exception& error);
 
+    // Where the engine is now, by the options' places.
+    EngineLocation searchEngine() const;
     // Finds the engine now (it may have been put in place since the last try); logs the path
     // the first time it is used.
     bool findEngine();
