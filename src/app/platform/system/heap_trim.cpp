@@ -1,5 +1,7 @@
 #include "platform/system/heap_trim.h"
 
+#include "platform/system/font_pages.h"
+
 #include <QTimer>
 
 #if defined(__GLIBC__)
@@ -26,6 +28,7 @@ HeapTrimmer::HeapTrimmer(QObject* parent, int quietMs)
     m_timer->setInterval(quietMs);
     connect(m_timer, &QTimer::timeout, this, [this] {
         returnFreedHeapMemory();
+        releaseFontPages();
         ++m_trims;
     });
 }

@@ -17,8 +17,9 @@ void limitHeapArenas();
 // Hands freed heap pages back to the system now.
 void returnFreedHeapMemory();
 
-// Returns freed pages once things are quiet again after a burst of work: schedule() after each
-// burst, and the trim runs when no other schedule() came for the quiet period.
+// Returns freed pages, and the font pages read around the glyphs drawn, once things are quiet again
+// after a burst of work: schedule() after each burst, and the trim runs when no other schedule()
+// came for the quiet period.
 class HeapTrimmer : public QObject {
     Q_OBJECT
 public:
