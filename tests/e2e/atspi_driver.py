@@ -52,13 +52,15 @@ class Veyra:
 
     def __init__(self, exe, env, log_path):
         self.exe = exe
+        self.log_path = log_path
         self.log = open(log_path, "ab")
         self.process = subprocess.Popen([exe], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.app = self.wait_for(self._find_app, "the veyra application on the desktop")
 
     def _find_app(self):
         if self.process.poll() is not None:
-            raise JourneyFailure("veyra exited early with status %s" % self.process.returncode)
+            raise JourneyFailure("veyra exited early with status %s; its last lines:\n%s"
+                                 % (self.process.returncode, self.log_tail()))
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.name == "veyra" and self._is_ours(app):
@@ -66,6 +68,16 @@ class Veyra:
                     if window is not None and showing(window):
                         return app
         return None
+
+    def log_tail(self, lines=40):
+        """The end of this run's console output, for a failure report."""
+        self.log.flush()
+        try:
+            with open(self.log_path, "rb") as log:
+                tail = log.read().decode("utf-8", "replace").splitlines()[-lines:]
+        except OSError:
+            return "(no log)"
+        return "\n".join(tail)
 
     def _is_ours(self, app):
         """Whether app is this run's process (another copy may be on the bus too)."""
