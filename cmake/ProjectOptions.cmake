@@ -13,8 +13,20 @@ target_compile_definitions(veyra_strict INTERFACE
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    # ccache caches files built with precompiled headers only when told that the headers'
+    # macros and time stamps are not part of a result's identity.
+    set(veyra_ccache ${CMAKE_COMMAND} -E env
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CCACHE_PROGRAM})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${veyra_ccache})
+    set(CMAKE_C_COMPILER_LAUNCHER ${veyra_ccache})
+endif()
+
+# LLVM's linker where it is installed: the test programs link large debug builds, and it does
+# that several times faster than the default one.
+find_program(VEYRA_LLD ld.lld)
+if(VEYRA_LLD)
+    add_link_options(-fuse-ld=lld)
 endif()
 
 # The asan preset: every project target, the tests and tools included, built with
