@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Veyra"));
     QApplication::setApplicationName(QStringLiteral("veyra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veyra"));
+    // Matches the installed menu entry, so docks and Wayland compositors group the window with it.
+    QApplication::setDesktopFileName(QStringLiteral("veyra"));
     QApplication::setApplicationVersion(QStringLiteral(VEYRA_VERSION));
     veyra::installLogFile(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                           QStringLiteral("/logs"));

@@ -66,6 +66,7 @@ TEST_F(XdgLaunchAtLoginTest, EnableWritesTheEntryAndDisableRemovesIt) {
                              "Type=Application\n"
                              "Name=Veyra\n"
                              "Exec=\"/opt/veyra/bin/veyra\"\n"
+                             "Icon=veyra\n"
                              "Terminal=false\n"
                              "X-GNOME-Autostart-enabled=true\n"));
     EXPECT_TRUE(launch.isEnabled());

@@ -22,7 +22,7 @@ const QString kToken = QStringLiteral("nimbo_auth_token");
 const QString kSecret = QStringLiteral("tok-7c21-module-secret");
 
 QString builtModuleDirectory() {
-    return QStringLiteral(VEYRA_BIN_DIR "/../lib/plugins");
+    return QStringLiteral(VEYRA_BIN_DIR "/../lib/veyra/plugins");
 }
 
 // The app's own wiring: the module's store, opened on demand.
@@ -99,7 +99,7 @@ TEST(SecureStoreModule, AMissingModuleFailsEveryCallWithSecureStoreError) {
 TEST(SecureStoreModule, TheModuleIsFoundWhereTheAppLooks) {
     const QString fileName = SecureStoreModuleLoader::moduleFileName();
     const QString besideTheApp =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/plugins/") + fileName;
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/veyra/plugins/") + fileName;
     const struct {
         const char* name;
         QString directory;

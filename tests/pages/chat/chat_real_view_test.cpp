@@ -16,7 +16,7 @@ namespace {
 constexpr std::chrono::milliseconds kPageLimit{60000};
 
 WebViewFactory& moduleLoader() {
-    static WebViewModuleLoader shared(QStringLiteral(VEYRA_BIN_DIR "/../lib/plugins"));
+    static WebViewModuleLoader shared(QStringLiteral(VEYRA_BIN_DIR "/../lib/veyra/plugins"));
     return shared;
 }
 

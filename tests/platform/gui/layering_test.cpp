@@ -59,8 +59,8 @@ protected:
 // Only the web-view module may pull in the browser engine: the app library and the host must
 // stay light for every start that never opens a web page.
 TEST_F(Layering, OnlyTheWebViewModuleLinksQtWebEngine) {
-    const QString module = built(QStringLiteral("../lib/plugins/libveyra_webview.so"));
-    const QString library = built(QStringLiteral("../lib/libveyra.so"));
+    const QString module = built(QStringLiteral("../lib/veyra/plugins/libveyra_webview.so"));
+    const QString library = built(QStringLiteral("../lib/veyra/libveyra.so"));
     const QString host = built(QStringLiteral("veyra"));
     for (const QString& file : {module, library, host}) {
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString() << " is not built";
@@ -75,8 +75,8 @@ TEST_F(Layering, OnlyTheWebViewModuleLinksQtWebEngine) {
 // Only the secure-store module may pull in QtKeychain and the libraries under it: a start with
 // nothing stored must not map them.
 TEST_F(Layering, OnlyTheSecureStoreModuleLinksQtKeychain) {
-    const QString module = built(QStringLiteral("../lib/plugins/libveyra_securestore.so"));
-    const QString library = built(QStringLiteral("../lib/libveyra.so"));
+    const QString module = built(QStringLiteral("../lib/veyra/plugins/libveyra_securestore.so"));
+    const QString library = built(QStringLiteral("../lib/veyra/libveyra.so"));
     const QString host = built(QStringLiteral("veyra"));
     for (const QString& file : {module, library, host}) {
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString() << " is not built";

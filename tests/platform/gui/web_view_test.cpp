@@ -16,7 +16,7 @@ using ::testing::Contains;
 using ::testing::Not;
 
 QString builtModuleDirectory() {
-    return QStringLiteral(VEYRA_BIN_DIR "/../lib/plugins");
+    return QStringLiteral(VEYRA_BIN_DIR "/../lib/veyra/plugins");
 }
 
 // The engine starts slowly on a loaded machine: generous limits, never timing assertions.

@@ -10,7 +10,7 @@ QString pluginModulePath(const QString& directory, const QString& fileName) {
         chosen = qEnvironmentVariable("VEYRA_PLUGIN_DIR");
     }
     if (chosen.isEmpty()) {
-        chosen = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/plugins");
+        chosen = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/veyra/plugins");
     }
     return chosen + u'/' + fileName;
 }

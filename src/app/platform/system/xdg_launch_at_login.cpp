@@ -121,8 +121,10 @@ QString XdgLaunchAtLogin::entryText() const {
                "Type=Application\n"
                "Name=") %
            escapeValue(m_appName) % QStringLiteral("\nExec=") % execValue(m_executablePath) %
+           // The installed menu entry's icon, so the session's start-up list shows the same app.
            QStringLiteral(
-               "\nTerminal=false\n"
+               "\nIcon=veyra\n"
+               "Terminal=false\n"
                "X-GNOME-Autostart-enabled=true\n");
 }
 
