@@ -22,11 +22,12 @@ if(CCACHE_PROGRAM)
     set(CMAKE_C_COMPILER_LAUNCHER ${veyra_ccache})
 endif()
 
-# LLVM's linker where it is installed: the test programs link large debug builds, and it does
-# that several times faster than the default one.
+# LLVM's linker for Debug builds where it is installed: the test programs link large debug builds,
+# and it does that several times faster than the default one. Release builds keep the default
+# linker, whose layout of the shipped binaries the start-up memory target was measured with.
 find_program(VEYRA_LLD ld.lld)
 if(VEYRA_LLD)
-    add_link_options(-fuse-ld=lld)
+    add_link_options($<$<CONFIG:Debug>:-fuse-ld=lld>)
 endif()
 
 # The asan preset: every project target, the tests and tools included, built with

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 constexpr std::chrono::milliseconds kPageLimit{60000};
 
 inline WebViewFactory& moduleLoader() {
-    static WebViewModuleLoader shared(QStringLiteral(VEYRA_BIN_DIR "/../lib/plugins"));
+    static WebViewModuleLoader shared(QStringLiteral(VEYRA_BIN_DIR "/../lib/veyra/plugins"));
     return shared;
 }
 

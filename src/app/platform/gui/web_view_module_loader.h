@@ -7,8 +7,8 @@
 namespace veyra {
 
 // Hands out web views from the web-view module, which it loads the first time a view is asked
-// for. The module is <application dir>/../lib/plugins/libveyra_webview.so, or in the directory
-// named by VEYRA_PLUGIN_DIR when that is set.
+// for. The module is <application dir>/../lib/veyra/plugins/libveyra_webview.so, or in the
+// directory named by VEYRA_PLUGIN_DIR when that is set.
 class WebViewModuleLoader : public WebViewFactory {
 public:
     WebViewModuleLoader() = default;

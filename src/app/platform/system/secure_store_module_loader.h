@@ -7,8 +7,8 @@
 namespace veyra {
 
 // Creates the operating system's store from the secure-store module, which it loads on the
-// first call. The module is <application dir>/../lib/plugins/libveyra_securestore.so, or in the
-// directory named by VEYRA_PLUGIN_DIR when that is set.
+// first call. The module is <application dir>/../lib/veyra/plugins/libveyra_securestore.so, or
+// in the directory named by VEYRA_PLUGIN_DIR when that is set.
 class SecureStoreModuleLoader {
 public:
     SecureStoreModuleLoader() = default;
