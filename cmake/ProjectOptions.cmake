@@ -15,11 +15,28 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     # ccache caches files built with precompiled headers only when told that the headers'
     # macros and time stamps are not part of a result's identity.
+    # The inode cache keeps it from hashing the large precompiled header anew for every file.
     set(veyra_ccache ${CMAKE_COMMAND} -E env
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_INODECACHE=true
         ${CCACHE_PROGRAM})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${veyra_ccache})
     set(CMAKE_C_COMPILER_LAUNCHER ${veyra_ccache})
+endif()
+
+# Unity builds: each target compiles its files in batches of eight, so the templates that Qt,
+# QCoro, GoogleTest and nlohmann-json instantiate in every file are generated once per batch. It
+# makes a cold build much faster. Names with internal linkage must therefore be unique within a
+# target (a clash shows as a redefinition). The release preset leaves it off: the shipped
+# binaries keep the layout their start-up memory is measured with.
+option(VEYRA_UNITY_BUILD "Compile each target's files in batches" ON)
+set(CMAKE_UNITY_BUILD ${VEYRA_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+if(VEYRA_UNITY_BUILD)
+    # GCC takes every file after a batch's first for a header, and warns when a class (such as a
+    # coroutine frame) holds a type from that file's anonymous namespace; within one file that
+    # is fine, so the warning says nothing here.
+    target_compile_options(veyra_strict INTERFACE -Wno-subobject-linkage)
 endif()
 
 # LLVM's linker for Debug builds where it is installed: the test programs link large debug builds,

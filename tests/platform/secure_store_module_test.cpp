@@ -18,8 +18,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const QString kToken = QStringLiteral("nimbo_auth_token");
-const QString kSecret = QStringLiteral("tok-7c21-module-secret");
+const QString kModuleTokenName = QStringLiteral("nimbo_auth_token");
+const QString kModuleSecret = QStringLiteral("tok-7c21-module-secret");
 
 QString builtModuleDirectory() {
     return QStringLiteral(VEYRA_BIN_DIR "/../lib/veyra/plugins");
@@ -40,21 +40,21 @@ void keepsAnEntryAcrossRunsThroughTheModule() {
     {
         OnDemandSecureStore store =
             storeOverModule(std::make_shared<QSettingsPreferencesStore>(preferencesFile));
-        EXPECT_EQ(await(store.read(kToken)), std::nullopt);
-        await(store.write(kToken, kSecret));
-        EXPECT_EQ(await(store.read(kToken)), kSecret);
+        EXPECT_EQ(await(store.read(kModuleTokenName)), std::nullopt);
+        await(store.write(kModuleTokenName, kModuleSecret));
+        EXPECT_EQ(await(store.read(kModuleTokenName)), kModuleSecret);
     }
     // The next run: new objects over the same preferences file and keyring.
     auto preferences = std::make_shared<QSettingsPreferencesStore>(preferencesFile);
     OnDemandSecureStore restarted = storeOverModule(preferences);
-    EXPECT_EQ(await(restarted.read(kToken)), kSecret);
+    EXPECT_EQ(await(restarted.read(kModuleTokenName)), kModuleSecret);
 
     await(restarted.removeAll());
     EXPECT_EQ(preferences->getBool(OnDemandSecureStore::flagKey()), false);
     // Gone from the keyring itself, not only hidden by the flag.
     const std::unique_ptr<SecureStore> direct =
         SecureStoreModuleLoader(builtModuleDirectory()).create();
-    EXPECT_EQ(await(direct->read(kToken)), std::nullopt);
+    EXPECT_EQ(await(direct->read(kModuleTokenName)), std::nullopt);
 }
 VEYRA_CHILD_ROLE(QStringLiteral("securestore-module-round-trip"),
                  keepsAnEntryAcrossRunsThroughTheModule);
@@ -74,12 +74,12 @@ TEST(SecureStoreModule, KeepsAnEntryAcrossRunsThroughARealSecretService) {
         runChildRole(QStringLiteral("securestore-module-round-trip"), environment, wrapper);
 
     EXPECT_TRUE(result.passed()) << result.output.toStdString();
-    EXPECT_THAT(result.output.toStdString(), Not(HasSubstr(kSecret.toStdString())));
+    EXPECT_THAT(result.output.toStdString(), Not(HasSubstr(kModuleSecret.toStdString())));
     // The preferences hold the flag, never the secret; the rest is the keyring's own files.
     EXPECT_EQ(filesBesidesTheKeyring(home.path()), QStringList{QStringLiteral("veyra.ini")});
     QFile preferences(home.filePath(QStringLiteral("veyra.ini")));
     ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
-    EXPECT_THAT(preferences.readAll().toStdString(), Not(HasSubstr(kSecret.toStdString())));
+    EXPECT_THAT(preferences.readAll().toStdString(), Not(HasSubstr(kModuleSecret.toStdString())));
 }
 
 TEST(SecureStoreModule, AMissingModuleFailsEveryCallWithSecureStoreError) {
@@ -90,9 +90,9 @@ TEST(SecureStoreModule, AMissingModuleFailsEveryCallWithSecureStoreError) {
     preferences->setBool(OnDemandSecureStore::flagKey(), true);
     OnDemandSecureStore store(
         [loader]() -> std::shared_ptr<SecureStore> { return loader->create(); }, preferences);
-    EXPECT_TRUE(expectThrows<SecureStoreError>(store.read(kToken)));
-    EXPECT_TRUE(expectThrows<SecureStoreError>(store.write(kToken, kSecret)));
-    EXPECT_TRUE(expectThrows<SecureStoreError>(store.remove(kToken)));
+    EXPECT_TRUE(expectThrows<SecureStoreError>(store.read(kModuleTokenName)));
+    EXPECT_TRUE(expectThrows<SecureStoreError>(store.write(kModuleTokenName, kModuleSecret)));
+    EXPECT_TRUE(expectThrows<SecureStoreError>(store.remove(kModuleTokenName)));
     EXPECT_TRUE(expectThrows<SecureStoreError>(store.removeAll()));
 }
 

@@ -8,7 +8,7 @@ namespace standin {
 
 namespace {
 
-constexpr int kMaxHeadBytes = 64 * 1024;
+constexpr int kProxySessionMaxHeadBytes = 64 * 1024;
 constexpr int kConnectTimeoutMs = 10000;
 
 constexpr char kSocksVersion = 0x05;
@@ -149,7 +149,7 @@ bool ProxySession::handleSocksRequest() {
 bool ProxySession::handleHttpHead() {
     const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
     if (headEnd < 0) {
-        if (m_buffer.size() > kMaxHeadBytes) {
+        if (m_buffer.size() > kProxySessionMaxHeadBytes) {
             refuseHttp("431 Request Header Fields Too Large");
         }
         return false;

@@ -34,7 +34,7 @@ RelayOptions readOptions(const QStringList& arguments) {
     return options;
 }
 
-void runEncrypt(const QStringList& arguments) {
+void runRelayEncrypt(const QStringList& arguments) {
     const RelayOptions options = readOptions(arguments);
     if (!options.positional.startsWith(u'/')) {
         throw UsageError(QStringLiteral("PATH_AND_QUERY 必须以 / 开头"));
@@ -68,7 +68,7 @@ void runDecrypt(const QStringList& arguments) {
 void runRelay(QStringList arguments) {
     const QString sub = arguments.isEmpty() ? QString() : arguments.takeFirst();
     if (sub == QLatin1String("encrypt")) {
-        runEncrypt(arguments);
+        runRelayEncrypt(arguments);
     } else if (sub == QLatin1String("decrypt")) {
         runDecrypt(arguments);
     } else {

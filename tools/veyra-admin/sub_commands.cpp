@@ -21,7 +21,7 @@ Json text(const QString& value) {
     return toStdString(value);
 }
 
-Json optionalText(const std::optional<QString>& value) {
+Json optionalServerText(const std::optional<QString>& value) {
     return value ? text(*value) : Json(nullptr);
 }
 
@@ -34,19 +34,19 @@ Json serverFields(const Server& server) {
     fields["host"] = text(server.host());
     fields["port"] = server.port();
     fields["rate"] = text(server.rate());
-    fields["uuid"] = optionalText(server.uuid());
+    fields["uuid"] = optionalServerText(server.uuid());
     fields["alterId"] = server.alterId() ? Json(*server.alterId()) : Json(nullptr);
-    fields["cipher"] = optionalText(server.cipher());
-    fields["network"] = optionalText(server.network());
-    fields["path"] = optionalText(server.path());
-    fields["hostHeader"] = optionalText(server.hostHeader());
-    fields["tls"] = optionalText(server.tls());
-    fields["sni"] = optionalText(server.sni());
-    fields["fingerprint"] = optionalText(server.fingerprint());
-    fields["publicKey"] = optionalText(server.publicKey());
-    fields["realityShortId"] = optionalText(server.realityShortId());
-    fields["flow"] = optionalText(server.flow());
-    fields["password"] = optionalText(server.password());
+    fields["cipher"] = optionalServerText(server.cipher());
+    fields["network"] = optionalServerText(server.network());
+    fields["path"] = optionalServerText(server.path());
+    fields["hostHeader"] = optionalServerText(server.hostHeader());
+    fields["tls"] = optionalServerText(server.tls());
+    fields["sni"] = optionalServerText(server.sni());
+    fields["fingerprint"] = optionalServerText(server.fingerprint());
+    fields["publicKey"] = optionalServerText(server.publicKey());
+    fields["realityShortId"] = optionalServerText(server.realityShortId());
+    fields["flow"] = optionalServerText(server.flow());
+    fields["password"] = optionalServerText(server.password());
     return fields;
 }
 
@@ -84,7 +84,7 @@ void runDecode(QStringList arguments) {
     }
     Json output = Json::object();
     output["servers"] = std::move(servers);
-    output["error"] = optionalText(result.message);
+    output["error"] = optionalServerText(result.message);
     writeStandardOutput(QByteArray::fromStdString(output.dump(2)) + '\n');
 }
 

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "components/icons.h"
+#include "components/paint_helpers.h"
 #include "components/spinner.h"
 #include "components/theme.h"
 
@@ -15,11 +16,6 @@ constexpr int kHeight = 40;
 constexpr int kHorizontalPadding = 24;
 constexpr int kIconSize = 18;
 constexpr int kIconGap = 8;
-
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 namespace veyra {
 
 namespace {
-constexpr int kMaxWidth = 360;
+constexpr int kChoiceDialogMaxWidth = 360;
 constexpr int kSideMargin = 28;
 }  // namespace
 
@@ -58,7 +58,7 @@ QString ChoiceDialog::title() const {
 }
 
 QRect ChoiceDialog::panelGeometry(qreal progress) const {
-    return centredCardGeometry(progress, kMaxWidth, kSideMargin);
+    return centredCardGeometry(progress, kChoiceDialogMaxWidth, kSideMargin);
 }
 
 }  // namespace veyra

@@ -12,8 +12,8 @@
 namespace veyra {
 
 namespace {
-constexpr int kMaxWidth = 400;
-constexpr int kSideMargin = 28;
+constexpr int kConfirmDialogMaxWidth = 400;
+constexpr int kConfirmDialogSideMargin = 28;
 }  // namespace
 
 ConfirmDialog::ConfirmDialog(QWidget* anchor, const QString& title, const QString& message)
@@ -60,7 +60,7 @@ QString ConfirmDialog::message() const {
 }
 
 QRect ConfirmDialog::panelGeometry(qreal progress) const {
-    return centredCardGeometry(progress, kMaxWidth, kSideMargin);
+    return centredCardGeometry(progress, kConfirmDialogMaxWidth, kConfirmDialogSideMargin);
 }
 
 }  // namespace veyra

@@ -17,7 +17,7 @@ namespace veyra {
 
 namespace {
 constexpr int kFieldHeight = 52;
-constexpr int kIconSize = 20;
+constexpr int kTextFieldIconSize = 20;
 }  // namespace
 
 // The outlined box behind the input; its outline follows focus and error.
@@ -63,7 +63,7 @@ TextField::TextField(const QString& hint, QWidget* parent)
     auto* row = new QHBoxLayout(m_frame);
     row->setContentsMargins(16, 0, 8, 0);
     row->setSpacing(12);
-    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_icon->setFixedSize(kTextFieldIconSize, kTextFieldIconSize);
     m_icon->hide();
     m_edit->setFrame(false);
     setHint(hint);
@@ -72,7 +72,7 @@ TextField::TextField(const QString& hint, QWidget* parent)
     m_eye->setObjectName(QStringLiteral("eyeToggle"));
     m_eye->setCursor(Qt::PointingHandCursor);
     m_eye->setAutoRaise(true);
-    m_eye->setIconSize(QSize(kIconSize, kIconSize));
+    m_eye->setIconSize(QSize(kTextFieldIconSize, kTextFieldIconSize));
     m_eye->setFixedSize(36, 36);
     m_eye->setFocusPolicy(Qt::NoFocus);
     m_eye->hide();
@@ -200,7 +200,8 @@ void TextField::refreshIcons() {
     if (!m_iconName.isEmpty()) {
         const QColor color =
             hasError() ? s.error : (m_edit->hasFocus() ? s.primary : s.onSurfaceVariant);
-        m_icon->setPixmap(Icons::pixmap(m_iconName, color, kIconSize, devicePixelRatioF()));
+        m_icon->setPixmap(
+            Icons::pixmap(m_iconName, color, kTextFieldIconSize, devicePixelRatioF()));
     }
     m_eye->setIcon(Icons::icon(isObscured() ? QStringLiteral("eye") : QStringLiteral("eye_off"),
                                s.onSurfaceVariant));

@@ -13,6 +13,10 @@ QString cssColor(const QColor& color) {
         .arg(color.alpha());
 }
 
+QString colorRule(const QColor& color) {
+    return QStringLiteral("color: %1;").arg(cssColor(color));
+}
+
 QString themeStyleSheet(const ColorScheme& s) {
     // Scrollbars take no room and draw nothing; areas still scroll with the wheel and touchpad.
     return QStringLiteral(

@@ -13,4 +13,7 @@ QString themeStyleSheet(const ColorScheme& scheme);
 // "#rrggbb" or "rgba(r, g, b, a)" for stylesheets.
 QString cssColor(const QColor& color);
 
+// "color: …;" for a label's stylesheet.
+QString colorRule(const QColor& color);
+
 }  // namespace veyra

@@ -10,8 +10,8 @@ namespace veyra {
 namespace {
 constexpr int kBottomMargin = 24;
 constexpr int kGap = 8;
-constexpr int kSideMargin = 24;
-constexpr int kMaxWidth = 560;
+constexpr int kToastStackSideMargin = 24;
+constexpr int kToastStackMaxWidth = 560;
 }  // namespace
 
 ToastStack* ToastStack::of(QWidget* window) {
@@ -46,7 +46,7 @@ QList<Toast*> ToastStack::toasts() const {
 
 void ToastStack::relayout() {
     m_toasts.removeIf([](const QPointer<Toast>& toast) { return toast.isNull(); });
-    const int maxWidth = qMin(kMaxWidth, m_window->width() - 2 * kSideMargin);
+    const int maxWidth = qMin(kToastStackMaxWidth, m_window->width() - 2 * kToastStackSideMargin);
     int bottom = m_window->height() - kBottomMargin;
     for (auto it = m_toasts.crbegin(); it != m_toasts.crend(); ++it) {
         Toast* toast = it->data();

@@ -9,7 +9,7 @@
 namespace veyra {
 namespace {
 
-constexpr qsizetype kBlockSize = 16;
+constexpr qsizetype kLenientDecodingBlockSize = 16;
 
 CryptoError cipherFailure(const QString& message) {
     openssl::clearErrors();
@@ -49,7 +49,7 @@ QByteArray aes128CbcDecryptLenient(const QByteArray& key, const QByteArray& iv,
     if (iv.size() != kCbcIvSize) {
         throw cipherFailure(QStringLiteral("AES-128-CBC 初始向量长度必须为 16 字节"));
     }
-    if (ciphertext.isEmpty() || ciphertext.size() % kBlockSize != 0) {
+    if (ciphertext.isEmpty() || ciphertext.size() % kLenientDecodingBlockSize != 0) {
         throw cipherFailure(QStringLiteral("AES-128-CBC 密文长度不是 16 字节的整数倍"));
     }
     openssl::CipherContext ctx(EVP_CIPHER_CTX_new());
@@ -59,7 +59,7 @@ QByteArray aes128CbcDecryptLenient(const QByteArray& key, const QByteArray& iv,
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
         throw cipherFailure(QStringLiteral("AES-128-CBC 初始化失败"));
     }
-    QByteArray plaintext(ciphertext.size() + kBlockSize, '\0');
+    QByteArray plaintext(ciphertext.size() + kLenientDecodingBlockSize, '\0');
     int written = 0;
     int finalWritten = 0;
     if (EVP_DecryptUpdate(ctx.get(), openssl::bytes(plaintext.data()), &written,
@@ -79,7 +79,7 @@ QByteArray removeLenientPadding(QByteArray plaintext) {
         return plaintext;
     }
     const int last = static_cast<unsigned char>(plaintext.back());
-    if (last >= 1 && last <= kBlockSize && last <= plaintext.size()) {
+    if (last >= 1 && last <= kLenientDecodingBlockSize && last <= plaintext.size()) {
         plaintext.chop(last);
     }
     return plaintext;

@@ -11,7 +11,7 @@ namespace veyra {
 
 namespace {
 
-[[noreturn]] void fail(const QString& message) {
+[[noreturn]] void failSigning(const QString& message) {
     openssl::clearErrors();
     throw CryptoError(message);
 }
@@ -19,7 +19,7 @@ namespace {
 openssl::Bio readOnlyBio(const QByteArray& data) {
     openssl::Bio bio(BIO_new_mem_buf(data.constData(), static_cast<int>(data.size())));
     if (!bio) {
-        fail(QStringLiteral("内存不足"));
+        failSigning(QStringLiteral("内存不足"));
     }
     return bio;
 }
@@ -31,7 +31,7 @@ int refusePassphrase(char*, int, int, void*) {
 
 void requireRsa(const openssl::Key& key, const QString& message) {
     if (!key || EVP_PKEY_is_a(key.get(), "RSA") != 1) {
-        fail(message);
+        failSigning(message);
     }
 }
 
@@ -55,7 +55,7 @@ bool RsaPublicKey::verifySha256(const QByteArray& message, const QByteArray& sig
     EVP_PKEY_CTX* keyCtx = nullptr;  // owned by ctx
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), &keyCtx, EVP_sha256(), nullptr, m_key.get()) != 1 ||
         EVP_PKEY_CTX_set_rsa_padding(keyCtx, RSA_PKCS1_PADDING) != 1) {
-        fail(QStringLiteral("签名验证初始化失败"));
+        failSigning(QStringLiteral("签名验证初始化失败"));
     }
     const int result = EVP_DigestVerify(
         ctx.get(), openssl::bytes(signature.constData()), static_cast<size_t>(signature.size()),
@@ -82,13 +82,13 @@ QByteArray rsaSha256Sign(const QByteArray& privateKeyPem, const QByteArray& mess
         EVP_PKEY_CTX_set_rsa_padding(keyCtx, RSA_PKCS1_PADDING) != 1 ||
         EVP_DigestSign(ctx.get(), nullptr, &size, openssl::bytes(message.constData()),
                        static_cast<size_t>(message.size())) != 1) {
-        fail(QStringLiteral("签名失败"));
+        failSigning(QStringLiteral("签名失败"));
     }
     QByteArray signature(static_cast<qsizetype>(size), '\0');
     if (EVP_DigestSign(ctx.get(), openssl::bytes(signature.data()), &size,
                        openssl::bytes(message.constData()),
                        static_cast<size_t>(message.size())) != 1) {
-        fail(QStringLiteral("签名失败"));
+        failSigning(QStringLiteral("签名失败"));
     }
     signature.resize(static_cast<qsizetype>(size));
     return signature;
@@ -100,7 +100,7 @@ RsaKeyPair generateRsaKeyPair(int bits) {
     if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 ||
         EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), bits) != 1 ||
         EVP_PKEY_generate(ctx.get(), &raw) != 1) {
-        fail(QStringLiteral("RSA 密钥生成失败"));
+        failSigning(QStringLiteral("RSA 密钥生成失败"));
     }
     openssl::Key key(raw);
 
@@ -110,7 +110,7 @@ RsaKeyPair generateRsaKeyPair(int bits) {
         PEM_write_bio_PrivateKey(privateBio.get(), key.get(), nullptr, nullptr, 0, nullptr,
                                  nullptr) != 1 ||
         PEM_write_bio_PUBKEY(publicBio.get(), key.get()) != 1) {
-        fail(QStringLiteral("RSA 密钥导出失败"));
+        failSigning(QStringLiteral("RSA 密钥导出失败"));
     }
     return RsaKeyPair{drain(privateBio.get()), drain(publicBio.get())};
 }

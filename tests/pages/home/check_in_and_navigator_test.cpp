@@ -12,10 +12,6 @@
 namespace veyra::home_test {
 namespace {
 
-void click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
 Toast* lastToast(QWidget* anchor) {
     const QList<Toast*> toasts = Toast::shownIn(anchor);
     return toasts.isEmpty() ? nullptr : toasts.last();

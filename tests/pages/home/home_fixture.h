@@ -14,6 +14,10 @@
 
 namespace veyra::home_test {
 
+inline void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
 // A tunnel whose fields the test moves as the engine-backed one would, recording the calls the
 // screen makes.
 class StandInTunnel : public TunnelServiceBase {

@@ -21,10 +21,6 @@ namespace {
 const QString kSubscriptionPaths = QStringLiteral("/sumapi/*");
 const QString kNoNodes = QStringLiteral("节点列表为空，请下拉刷新后重试");
 
-void click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
 TEST_F(HomeUiTest, WhileTheSessionLoadsOnlyTheProgressCircleShows) {
     // Checked before the event loop turns, so a quick session cannot slip past.
     auto* home = new HomePage(*m_container, m_window.get());

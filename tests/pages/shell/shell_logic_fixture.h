@@ -125,6 +125,17 @@ private:
     EventLog m_log;
 };
 
+// A Shadowsocks node of the kind the demo backend lists.
+inline Server node(qint64 id, const QString& name = QStringLiteral("东京 01")) {
+    return Server::fromJson(Json{{"id", id},
+                                 {"name", toStdString(name)},
+                                 {"type", "ss"},
+                                 {"host", "192.0.2.1"},
+                                 {"port", 8388},
+                                 {"cipher", "aes-128-gcm"},
+                                 {"password", "test-password"}});
+}
+
 // A signed-in session over the demo backend with a recording tunnel, a logging window and a
 // tray service of its own.
 class ShellLogicTest : public SessionTest {

@@ -6,16 +6,6 @@
 namespace veyra::shell_logic_test {
 namespace {
 
-Server node(qint64 id) {
-    return Server::fromJson(Json{{"id", id},
-                                 {"name", "东京 01"},
-                                 {"type", "ss"},
-                                 {"host", "192.0.2.1"},
-                                 {"port", 8388},
-                                 {"cipher", "aes-128-gcm"},
-                                 {"password", "test-password"}});
-}
-
 class SignOutTest : public ShellLogicTest {
 protected:
     // Logs the moment the session turns signed out, into the shared record.

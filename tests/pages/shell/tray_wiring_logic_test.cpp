@@ -11,16 +11,6 @@
 namespace veyra::shell_logic_test {
 namespace {
 
-Server node(qint64 id, const QString& name) {
-    return Server::fromJson(Json{{"id", id},
-                                 {"name", toStdString(name)},
-                                 {"type", "ss"},
-                                 {"host", "192.0.2.1"},
-                                 {"port", 8388},
-                                 {"cipher", "aes-128-gcm"},
-                                 {"password", "test-password"}});
-}
-
 AppRoute routeTo(const QString& id, std::optional<qint64> serverId) {
     AppRoute route;
     route.id = id;

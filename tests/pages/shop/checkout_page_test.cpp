@@ -10,7 +10,7 @@
 namespace veyra::shop_test {
 namespace {
 
-constexpr qint64 kGiB = qint64{1} << 30;
+constexpr qint64 kOneGiB = qint64{1} << 30;
 
 class CheckoutTest : public ShopUiTest {
 protected:
@@ -40,10 +40,10 @@ protected:
 TEST(CheckoutText, TrafficInGigabytesAndTerabytes) {
     const QList<QPair<qint64, QString>> cases = {
         {0, QStringLiteral("不限")},
-        {kGiB / 2, QStringLiteral("不限")},
-        {300 * kGiB, QStringLiteral("300 GB")},
-        {1023 * kGiB, QStringLiteral("1023 GB")},
-        {1536 * kGiB, QStringLiteral("1.50 TB")},
+        {kOneGiB / 2, QStringLiteral("不限")},
+        {300 * kOneGiB, QStringLiteral("300 GB")},
+        {1023 * kOneGiB, QStringLiteral("1023 GB")},
+        {1536 * kOneGiB, QStringLiteral("1.50 TB")},
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(checkoutTrafficText(bytes), text) << bytes;

@@ -15,12 +15,6 @@ namespace {
 
 using AccountTest = AdapterTest;
 
-demo::DemoFault answering(Json body) {
-    demo::DemoFault fault;
-    fault.replacement = std::move(body);
-    return fault;
-}
-
 TEST_F(AccountTest, LoginKeepsTheAccountAndStoresTheCredentials) {
     const auto adapter = makeAdapter();
     signIn(*adapter);

@@ -28,12 +28,6 @@ TEST_F(CommerceTest, CheckoutRefusesReferencesItCannotResolve) {
     EXPECT_TRUE(expectThrows<NumberFormatError>(adapter->checkout(QStringLiteral("abc"), 0)));
 }
 
-demo::DemoFault answering(Json body) {
-    demo::DemoFault fault;
-    fault.replacement = std::move(body);
-    return fault;
-}
-
 // The transport error kind a call ends in, "AppError" for any other failure, "none" when it
 // succeeds.
 QString failureOf(QCoro::Task<> task) {

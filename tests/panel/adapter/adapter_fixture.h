@@ -12,6 +12,13 @@
 
 namespace veyra {
 
+// A fault that answers the request with this body instead of the backend's own.
+inline demo::DemoFault answering(Json body) {
+    demo::DemoFault fault;
+    fault.replacement = std::move(body);
+    return fault;
+}
+
 class AuthStore;
 class MemorySecureStore;
 class RemoteConfig;

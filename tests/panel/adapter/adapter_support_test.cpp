@@ -11,12 +11,6 @@ namespace {
 
 using SupportTest = AdapterTest;
 
-demo::DemoFault answering(Json body) {
-    demo::DemoFault fault;
-    fault.replacement = std::move(body);
-    return fault;
-}
-
 TEST_F(SupportTest, TicketConversationWithTheDemoStaff) {
     const auto adapter = makeAdapter();
     signIn(*adapter);

@@ -17,7 +17,7 @@ Json jsonOf(const QByteArray& out) {
     return Json::parse(out.constData(), out.constData() + out.size());
 }
 
-const char kDocument[] = R"(proxies:
+const char kClashDocument[] = R"(proxies:
   - {name: "香港 01", type: vless, server: hk.example, port: "8443", uuid: U, tls: true,
      servername: s.example, reality-opts: {public-key: PBK, short-id: ab}}
   - {name: skipped, type: hysteria2, server: h.example, port: 443}
@@ -41,7 +41,7 @@ TEST_F(AdminSubCommandTest, EncryptsForAnAccountAndDecodesAsTheClientReads) {
     const AdminRun encrypted = runAdmin(
         {QStringLiteral("sub"), QStringLiteral("encrypt"), QStringLiteral("--salt"),
          QStringLiteral("S4lt"), QStringLiteral("--email"), QStringLiteral("User@Example.com")},
-        kDocument);
+        kClashDocument);
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err.toStdString();
     const QString body = write("body.txt", encrypted.out);
 

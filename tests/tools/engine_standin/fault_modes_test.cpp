@@ -17,7 +17,7 @@
 namespace veyra::test {
 namespace {
 
-const QByteArray kSecret = "0123456789abcdef0123456789abcdef";
+const QByteArray kFaultSecret = "0123456789abcdef0123456789abcdef";
 
 QByteArray document() {
     return EngineDocuments::text(EngineDocuments::singleNode());
@@ -51,7 +51,7 @@ TEST(EngineStandinFaults, NoStartMarkerKeepsRunningWithoutTheStartedLine) {
     engine.start(document());
     const quint16 controlPort = engine.portFromLine(QStringLiteral("restful api listening at"));
     // Once the control interface has answered, the started line would long have been printed.
-    EXPECT_EQ(controlGet(controlPort, "/proxies/proxy", kSecret).status, 200);
+    EXPECT_EQ(controlGet(controlPort, "/proxies/proxy", kFaultSecret).status, 200);
     QTest::qWait(300);
     EXPECT_TRUE(engine.isRunning());
     for (const QString& line : engine.lines()) {
@@ -100,7 +100,7 @@ TEST(EngineStandinFaults, IgnoreSigtermLeavesOnlySigkill) {
     engine.sendSignal(SIGTERM);
     engine.sendSignal(SIGINT);
     EXPECT_FALSE(engine.waitForExit(1500));
-    EXPECT_EQ(controlGet(controlPort, "/proxies/proxy", kSecret).status, 200);
+    EXPECT_EQ(controlGet(controlPort, "/proxies/proxy", kFaultSecret).status, 200);
     engine.sendSignal(SIGKILL);
     ASSERT_TRUE(engine.waitForExit());
     EXPECT_EQ(engine.exitStatus(), QProcess::CrashExit);

@@ -11,7 +11,7 @@
 namespace veyra::demo {
 namespace {
 
-constexpr int64_t kDay = 86400;
+constexpr int64_t kPlanLedgerDay = 86400;
 // The end of a permanent plan in use: later than any now, never shown.
 constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 
@@ -80,7 +80,7 @@ DemoPurchase& PlanLedger::buy(DemoAccount& account, const CatalogPlan& plan,
     if (current != nullptr && inForce(*current, now) && sameShop(*current, plan)) {
         // Buying the plan in use again renews it: its time runs on from its expiry, and the
         // purchase is listed as paid rather than waiting in the backpack.
-        current->expiresAt += item.days * kDay;
+        current->expiresAt += item.days * kPlanLedgerDay;
         purchase.activatedAt = now;
         purchase.expiresAt = current->expiresAt;
         purchases.push_back(purchase);
@@ -135,7 +135,8 @@ QString PlanLedger::switchTo(DemoAccount& account, int64_t purchaseId) {
             // Put away: it waits again with what it has left.
             const int64_t used = account.uploadBytes + account.downloadBytes;
             if (!current->permanent) {
-                current->planDays = (current->expiresAt - now + kDay - 1) / kDay;
+                current->planDays =
+                    (current->expiresAt - now + kPlanLedgerDay - 1) / kPlanLedgerDay;
             }
             current->planTraffic = std::max<int64_t>(0, current->planTraffic - used);
             current->activatedAt = 0;
@@ -172,7 +173,7 @@ PlanLedger::PlanState PlanLedger::planState(const DemoAccount& account) const {
 void PlanLedger::activate(DemoPurchase& purchase, int64_t now) {
     purchase.active = true;
     purchase.activatedAt = now;
-    purchase.expiresAt = purchase.permanent ? kNoEnd : now + purchase.planDays * kDay;
+    purchase.expiresAt = purchase.permanent ? kNoEnd : now + purchase.planDays * kPlanLedgerDay;
 }
 
 }  // namespace veyra::demo

@@ -31,12 +31,12 @@ namespace veyra {
 
 namespace {
 
-constexpr int kMaxContentWidth = 560;
+constexpr int kTopupPageMaxContentWidth = 560;
 const QColor kAlipayBlue(0x16, 0x77, 0xFF);
 const QColor kWechatGreen(0x07, 0xC1, 0x60);
 const QString kUnconfirmed = QStringLiteral("支付未完成，请稍后在我的页面刷新余额");
 
-QString withoutExceptionPrefix(QString text) {
+QString topUpErrorText(QString text) {
     const qsizetype at = text.indexOf(QStringLiteral("Exception: "));
     if (at >= 0) {
         text.remove(at, 11);
@@ -66,7 +66,7 @@ TopupPage::TopupPage(AppContainer& container, QWidget* parent)
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("topupBody"));
     auto* inner = new QWidget(body);
-    inner->setMaximumWidth(kMaxContentWidth);
+    inner->setMaximumWidth(kTopupPageMaxContentWidth);
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -85,7 +85,7 @@ TopupPage::TopupPage(AppContainer& container, QWidget* parent)
     bodyColumn->setContentsMargins(16, 8, 16, 24);
     bodyColumn->addWidget(inner, 0, Qt::AlignHCenter);
     bodyColumn->addStretch(1);
-    inner->setMinimumWidth(kMaxContentWidth);
+    inner->setMinimumWidth(kTopupPageMaxContentWidth);
     scroll->setWidget(body);
 
     auto* page = new QVBoxLayout(this);
@@ -321,7 +321,7 @@ QCoro::Task<> TopupPage::submit() {
         if (!self) {
             co_return;
         }
-        showFailure(withoutExceptionPrefix(failureMessage(std::current_exception())));
+        showFailure(topUpErrorText(failureMessage(std::current_exception())));
     }
     m_submitting = false;
     m_submit->setBusy(false);

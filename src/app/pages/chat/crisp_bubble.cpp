@@ -20,8 +20,8 @@ using namespace Qt::StringLiterals;
 
 // Room around the circle for its shadow.
 constexpr int kShadowMargin = 8;
-constexpr int kIconSize = 24;
-constexpr int kFadeMs = 150;
+constexpr int kCrispBubbleIconSize = 24;
+constexpr int kCrispBubbleFadeMs = 150;
 constexpr qreal kDraggingOpacity = 0.6;
 const QColor kBlue(0x15, 0x65, 0xC0);
 
@@ -35,7 +35,7 @@ CrispBubble::CrispBubble(AppContainer& container, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
-    m_fade->setDuration(kFadeMs);
+    m_fade->setDuration(kCrispBubbleFadeMs);
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_opacity = value.toReal();
         update();
@@ -172,8 +172,10 @@ void CrispBubble::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(QColor(255, 255, 255, 160), 1.5));
         painter.drawPath(shape.translated(0, 0));
     }
-    const QPixmap icon = Icons::pixmap(u"headset"_s, Qt::white, kIconSize, devicePixelRatioF());
-    painter.drawPixmap(circle.center() - QPointF(kIconSize / 2.0, kIconSize / 2.0), icon);
+    const QPixmap icon =
+        Icons::pixmap(u"headset"_s, Qt::white, kCrispBubbleIconSize, devicePixelRatioF());
+    painter.drawPixmap(
+        circle.center() - QPointF(kCrispBubbleIconSize / 2.0, kCrispBubbleIconSize / 2.0), icon);
 }
 
 }  // namespace veyra

@@ -4,19 +4,16 @@
 #include <QPainterPath>
 
 #include "components/icons.h"
+#include "components/paint_helpers.h"
 #include "components/theme.h"
 
 namespace veyra {
 
 namespace {
 // Room around the circle for its shadow.
-constexpr int kShadowMargin = 8;
-constexpr int kIconSize = 24;
+constexpr int kCrispFabShadowMargin = 8;
+constexpr int kCrispFabIconSize = 24;
 
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(float(alpha));
-    return color;
-}
 }  // namespace
 
 CrispFab::CrispFab(QWidget* parent) : QAbstractButton(parent) {
@@ -31,13 +28,13 @@ CrispFab::CrispFab(QWidget* parent) : QAbstractButton(parent) {
 }
 
 QSize CrispFab::sizeHint() const {
-    const int side = kDiameter + 2 * kShadowMargin;
+    const int side = kDiameter + 2 * kCrispFabShadowMargin;
     return {side, side};
 }
 
 QRectF CrispFab::circleRect() const {
     // The shadow falls downwards, so the circle sits a little above the middle.
-    return QRectF(kShadowMargin, kShadowMargin - 2, kDiameter, kDiameter);
+    return QRectF(kCrispFabShadowMargin, kCrispFabShadowMargin - 2, kDiameter, kDiameter);
 }
 
 bool CrispFab::hitButton(const QPoint& position) const {
@@ -68,9 +65,10 @@ void CrispFab::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(withAlpha(s.onPrimaryContainer, 0.5), 1.5));
         painter.drawPath(shape);
     }
-    const QPixmap icon = Icons::pixmap(QStringLiteral("headset"), s.onPrimaryContainer, kIconSize,
-                                       devicePixelRatioF());
-    painter.drawPixmap(circle.center() - QPointF(kIconSize / 2.0, kIconSize / 2.0), icon);
+    const QPixmap icon = Icons::pixmap(QStringLiteral("headset"), s.onPrimaryContainer,
+                                       kCrispFabIconSize, devicePixelRatioF());
+    painter.drawPixmap(circle.center() - QPointF(kCrispFabIconSize / 2.0, kCrispFabIconSize / 2.0),
+                       icon);
 }
 
 }  // namespace veyra

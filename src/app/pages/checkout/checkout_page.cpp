@@ -31,7 +31,7 @@ namespace veyra {
 namespace {
 
 constexpr int kMaxColumnWidth = 600;
-constexpr qint64 kGigabyte = qint64{1} << 30;
+constexpr qint64 kCheckoutPageGigabyte = qint64{1} << 30;
 
 TextLabel* textRow(const QString& text, int size, QFont::Weight weight = QFont::Normal) {
     auto* label = new TextLabel(text);
@@ -53,14 +53,15 @@ QWidget* centred(QWidget* column) {
 }  // namespace
 
 QString checkoutTrafficText(qint64 bytes) {
-    const double gb = static_cast<double>(bytes) / static_cast<double>(kGigabyte);
+    const double gb = static_cast<double>(bytes) / static_cast<double>(kCheckoutPageGigabyte);
     if (gb < 1) {
         return QStringLiteral("不限");
     }
     if (gb > 1023) {
         return QString::number(gb / 1024, 'f', 2) + QStringLiteral(" TB");
     }
-    return (bytes % kGigabyte == 0 ? QString::number(bytes / kGigabyte) : QString::number(gb)) +
+    return (bytes % kCheckoutPageGigabyte == 0 ? QString::number(bytes / kCheckoutPageGigabyte)
+                                               : QString::number(gb)) +
            QStringLiteral(" GB");
 }
 

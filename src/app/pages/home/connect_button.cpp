@@ -4,6 +4,7 @@
 #include <QVariantAnimation>
 
 #include "components/icons.h"
+#include "components/paint_helpers.h"
 #include "components/spinner.h"
 #include "components/theme.h"
 
@@ -15,7 +16,7 @@ constexpr int kSide = 190;
 constexpr int kBlendMs = 600;
 // The disc settles a little before the halo (500 of the halo's 600 ms).
 constexpr qreal kDiscShare = 600.0 / 500.0;
-constexpr int kIconSize = 44;
+constexpr int kConnectButtonIconSize = 44;
 
 const QColor kGreenRing(0xFF16A34A);
 const QColor kGreenFill(0xFFDCFCE7);
@@ -27,17 +28,6 @@ const QColor kGrey100(0xFFF5F5F5);
 const QColor kGrey300(0xFFE0E0E0);
 const QColor kGrey400(0xFFBDBDBD);
 const QColor kGrey600(0xFF757575);
-
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-
-QColor blend(const QColor& a, const QColor& b, qreal t) {
-    return QColor::fromRgbF(
-        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
 
 }  // namespace
 
@@ -163,8 +153,10 @@ void ConnectButton::paintEvent(QPaintEvent*) {
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    const QPixmap icon = Icons::pixmap(QStringLiteral("power"), look.icon, kIconSize, ratio);
-    painter.drawPixmap(QPointF(centre.x() - kIconSize / 2.0, centre.y() - kIconSize / 2.0 - 12),
+    const QPixmap icon =
+        Icons::pixmap(QStringLiteral("power"), look.icon, kConnectButtonIconSize, ratio);
+    painter.drawPixmap(QPointF(centre.x() - kConnectButtonIconSize / 2.0,
+                               centre.y() - kConnectButtonIconSize / 2.0 - 12),
                        icon);
     painter.setFont(Theme::font(14, QFont::DemiBold));
     painter.setPen(m_status == TunnelStatus::connected ? kGreenRing : kGrey600);

@@ -5,22 +5,17 @@
 #include <QVariantAnimation>
 
 #include "components/icons.h"
+#include "components/paint_helpers.h"
 #include "components/theme.h"
 
 namespace veyra {
 
 namespace {
 constexpr int kTabHeight = 40;
-constexpr int kIconSize = 18;
+constexpr int kModeSelectorIconSize = 18;
 constexpr int kLiftMs = 200;
 
-QColor blend(const QColor& a, const QColor& b, qreal t) {
-    return QColor::fromRgbF(
-        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
-QColor withAlpha(QColor color, qreal alpha) {
+QColor fadedBy(QColor color, qreal alpha) {
     color.setAlphaF(color.alphaF() * alpha);
     return color;
 }
@@ -69,9 +64,9 @@ void ModeTab::paintEvent(QPaintEvent*) {
     const qreal lift = m_lift->currentValue().toReal();
     if (lift > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(QColor(0, 0, 0, s.dark ? 60 : 18), lift));
+        painter.setBrush(fadedBy(QColor(0, 0, 0, s.dark ? 60 : 18), lift));
         painter.drawRoundedRect(area.translated(0, 1), 12, 12);
-        painter.setBrush(withAlpha(s.surfaceContainerLowest, lift));
+        painter.setBrush(fadedBy(s.surfaceContainerLowest, lift));
         painter.drawRoundedRect(area, 12, 12);
     }
     if (hasFocus()) {
@@ -82,13 +77,14 @@ void ModeTab::paintEvent(QPaintEvent*) {
     const QColor color = blend(s.onSurfaceVariant, s.primary, lift);
     const QFont font = Theme::font(14, m_selected ? QFont::DemiBold : QFont::Normal);
     const int textWidth = QFontMetrics(font).horizontalAdvance(text());
-    const int total = kIconSize + 6 + textWidth;
+    const int total = kModeSelectorIconSize + 6 + textWidth;
     const qreal left = (width() - total) / 2.0;
-    painter.drawPixmap(QPointF(left, (height() - kIconSize) / 2.0),
-                       Icons::pixmap(m_iconName, color, kIconSize, devicePixelRatioF()));
+    painter.drawPixmap(
+        QPointF(left, (height() - kModeSelectorIconSize) / 2.0),
+        Icons::pixmap(m_iconName, color, kModeSelectorIconSize, devicePixelRatioF()));
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRectF(left + kIconSize + 6, 0, textWidth + 2, height()),
+    painter.drawText(QRectF(left + kModeSelectorIconSize + 6, 0, textWidth + 2, height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 

@@ -9,6 +9,7 @@
 #include "components/button.h"
 #include "components/card.h"
 #include "components/icons.h"
+#include "components/paint_helpers.h"
 #include "components/tag.h"
 #include "components/text_label.h"
 #include "components/theme.h"
@@ -20,15 +21,6 @@
 namespace veyra {
 
 namespace {
-
-QString colorRule(const QColor& color) {
-    return QStringLiteral("color: %1;").arg(cssColor(color));
-}
-
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
 
 QVBoxLayout* wrapCard(QWidget* owner, Card* card) {
     auto* frame = new QVBoxLayout(owner);

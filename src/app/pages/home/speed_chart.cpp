@@ -8,6 +8,7 @@
 
 #include "components/card.h"
 #include "components/icons.h"
+#include "components/paint_helpers.h"
 #include "components/text_label.h"
 #include "components/theme.h"
 #include "components/theme_style_sheet.h"
@@ -19,15 +20,6 @@ namespace {
 
 const QColor kGreen(0xFF22C55E);
 const QColor kBlue(0xFF3B82F6);
-
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-
-QString colorRule(const QColor& color) {
-    return QStringLiteral("color: %1;").arg(cssColor(color));
-}
 
 }  // namespace
 

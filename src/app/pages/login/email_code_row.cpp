@@ -15,7 +15,7 @@
 namespace veyra {
 
 namespace {
-constexpr int kFailureToastMs = 5000;
+constexpr int kEmailCodeRowFailureToastMs = 5000;
 constexpr int kButtonGap = 10;
 // The height of a text field's outlined box (without its error line).
 constexpr int kFieldBoxHeight = 52;
@@ -79,7 +79,7 @@ QCoro::Task<> EmailCodeRow::sendCode() {
     if (failure) {
         setSending(false);
         Toast::showError(this, errorMessage(failure, ErrorMessageVariant::account),
-                         kFailureToastMs);
+                         kEmailCodeRowFailureToastMs);
         co_return;
     }
     m_countdown->start();

@@ -9,7 +9,7 @@ namespace veyra {
 
 namespace {
 
-QString withoutExceptionPrefix(const QString& text) {
+QString withoutLeadingException(const QString& text) {
     const QString prefix = QStringLiteral("Exception: ");
     return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
 }
@@ -72,7 +72,7 @@ QString errorMessage(const std::exception_ptr& failure, ErrorMessageVariant vari
     } catch (const HttpError& error) {
         return httpErrorMessage(error, variant);
     } catch (...) {
-        return withoutExceptionPrefix(failureMessage(failure));
+        return withoutLeadingException(failureMessage(failure));
     }
 }
 

@@ -21,7 +21,7 @@
 namespace veyra {
 
 namespace {
-constexpr int kFailureToastMs = 5000;
+constexpr int kLoginPageFailureToastMs = 5000;
 constexpr int kMainButtonHeight = 48;
 }  // namespace
 
@@ -118,7 +118,8 @@ QCoro::Task<> LoginPage::login() {
         co_return;
     }
     if (failure) {
-        Toast::showError(this, errorMessage(failure, ErrorMessageVariant::signIn), kFailureToastMs);
+        Toast::showError(this, errorMessage(failure, ErrorMessageVariant::signIn),
+                         kLoginPageFailureToastMs);
     }
     setLoading(false);
 }

@@ -1,5 +1,6 @@
 #include "pages/nodes/node_bar.h"
 
+#include "components/paint_helpers.h"
 #include "components/theme.h"
 #include "pages/nodes/node_sheet.h"
 #include "providers/app_container.h"
@@ -20,12 +21,6 @@ namespace {
 constexpr int kTile = 44;
 constexpr int kPadding = 14;
 constexpr QRgb kProtocolBlue = 0xFF3B82F6;
-
-void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color) {
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, color);
-}
 
 }  // namespace
 

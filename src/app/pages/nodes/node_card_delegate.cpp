@@ -1,6 +1,7 @@
 #include "pages/nodes/node_card_delegate.h"
 
 #include "components/icons.h"
+#include "components/paint_helpers.h"
 #include "components/theme.h"
 #include "pages/nodes/node_list_model.h"
 #include "providers/node_display.h"
@@ -12,20 +13,9 @@ namespace veyra {
 
 namespace {
 
-constexpr int kPadding = 12;
+constexpr int kNodeCardDelegatePadding = 12;
 constexpr int kFlagSize = 48;
-constexpr QRgb kProtocolBlue = 0xFF3B82F6;
-
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
-void fillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color) {
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, color);
-}
+constexpr QRgb kNodeCardDelegateProtocolBlue = 0xFF3B82F6;
 
 void paintCardSurface(QPainter& painter, const QRectF& card, bool selected, const ColorScheme& s) {
     if (selected) {
@@ -70,7 +60,7 @@ qreal paintPill(QPainter& painter, qreal right, qreal centreY, const QString& te
 // The right-hand marks; returns where they begin.
 qreal paintTrailing(QPainter& painter, const QRectF& card, const NodeCardData& data,
                     const ColorScheme& s) {
-    qreal right = card.right() - kPadding;
+    qreal right = card.right() - kNodeCardDelegatePadding;
     const qreal centreY = card.center().y();
     if (data.latencyKnown) {
         const QColor colour = QColor::fromRgba(latencyColor(data.latencyMs));
@@ -111,7 +101,7 @@ void paintMiddle(QPainter& painter, const QRectF& area, const NodeCardData& data
     const QFont tagFont = Theme::font(10, QFont::DemiBold);
     const qreal tagWidth = QFontMetricsF(tagFont).horizontalAdvance(data.protocol) + 10;
     const QRectF tag(area.left(), nameRect.bottom() + 6, tagWidth, 18);
-    const QColor blue = QColor::fromRgba(kProtocolBlue);
+    const QColor blue = QColor::fromRgba(kNodeCardDelegateProtocolBlue);
     fillRounded(painter, tag, 5, withAlpha(blue, 0.12));
     painter.setFont(tagFont);
     painter.setPen(blue);
@@ -142,8 +132,8 @@ void NodeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(Qt::NoPen);
     const QRectF card = QRectF(option.rect).adjusted(1, 4, -1, -4);
     paintCardSurface(*painter, card, data.selected, s);
-    const QRectF badge(card.left() + kPadding, card.center().y() - kFlagSize / 2.0, kFlagSize,
-                       kFlagSize);
+    const QRectF badge(card.left() + kNodeCardDelegatePadding, card.center().y() - kFlagSize / 2.0,
+                       kFlagSize, kFlagSize);
     paintFlagBadge(*painter, badge, data, s);
     const qreal trailing = paintTrailing(*painter, card, data, s);
     const QRectF middle(badge.right() + 12, card.center().y() - 23, trailing - badge.right() - 20,

@@ -34,7 +34,7 @@ BannerColors bannerColors(bool success) {
             QColor::fromRgba(0xFFFCA5A5)};
 }
 
-constexpr int kIconSize = 16;
+constexpr int kNodeSheetPartsIconSize = 16;
 
 }  // namespace
 
@@ -67,7 +67,7 @@ QSize NodeActionButton::sizeHint() const {
     const QFontMetrics metrics(Theme::font(13, QFont::DemiBold));
     const int widest =
         std::max(metrics.horizontalAdvance(m_label), metrics.horizontalAdvance(m_runningLabel));
-    return {widest + kIconSize + 6 + 24, 32};
+    return {widest + kNodeSheetPartsIconSize + 6 + 24, 32};
 }
 
 void NodeActionButton::paintEvent(QPaintEvent*) {
@@ -93,13 +93,15 @@ void NodeActionButton::paintEvent(QPaintEvent*) {
 
     const QFont font = Theme::font(13, QFont::DemiBold);
     const int textWidth = QFontMetrics(font).horizontalAdvance(text());
-    const qreal left = (width() - (kIconSize + 6 + textWidth)) / 2.0;
-    const QRectF iconRect(left, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+    const qreal left = (width() - (kNodeSheetPartsIconSize + 6 + textWidth)) / 2.0;
+    const QRectF iconRect(left, (height() - kNodeSheetPartsIconSize) / 2.0, kNodeSheetPartsIconSize,
+                          kNodeSheetPartsIconSize);
     if (m_running) {
         paintSpinner(painter, iconRect.adjusted(1, 1, -1, -1), foreground, m_spinner->angle(), 2);
     } else {
-        painter.drawPixmap(iconRect.toRect(),
-                           Icons::pixmap(m_iconName, foreground, kIconSize, devicePixelRatioF()));
+        painter.drawPixmap(
+            iconRect.toRect(),
+            Icons::pixmap(m_iconName, foreground, kNodeSheetPartsIconSize, devicePixelRatioF()));
     }
     painter.setFont(font);
     painter.setPen(foreground);

@@ -17,8 +17,8 @@
 namespace veyra {
 
 namespace {
-constexpr int kMaxWidth = 460;
-constexpr int kSideMargin = 28;
+constexpr int kNoticeDetailDialogMaxWidth = 460;
+constexpr int kNoticeDetailDialogSideMargin = 28;
 constexpr int kVerticalMargin = 52;
 constexpr int kBodyMaxHeight = 360;
 }  // namespace
@@ -79,7 +79,8 @@ QString NoticeDetailDialog::bodyText() const {
 }
 
 QRect NoticeDetailDialog::panelGeometry(qreal progress) const {
-    const int width = qMin(kMaxWidth, this->width() - 2 * kSideMargin);
+    const int width =
+        qMin(kNoticeDetailDialogMaxWidth, this->width() - 2 * kNoticeDetailDialogSideMargin);
     m_body->document()->setTextWidth(width - 48);
     const int bodyHeight = qMin(kBodyMaxHeight, int(m_body->document()->size().height()) + 8);
     m_body->setFixedHeight(bodyHeight);

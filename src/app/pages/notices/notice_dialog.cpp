@@ -26,12 +26,12 @@ namespace veyra {
 
 namespace {
 
-constexpr int kMaxWidth = 520;
+constexpr int kNoticeDialogMaxWidth = 520;
 constexpr int kMaxHeight = 640;
-constexpr int kSideMargin = 28;
-constexpr int kVerticalMargin = 52;
-constexpr int kCornerRadius = 24;
-constexpr int kPadding = 22;
+constexpr int kNoticeDialogSideMargin = 28;
+constexpr int kNoticeDialogVerticalMargin = 52;
+constexpr int kNoticeDialogCornerRadius = 24;
+constexpr int kNoticeDialogPadding = 22;
 constexpr int kSpacing = 14;
 constexpr int kButtonHeight = 46;
 constexpr qreal kBackdropSigma = 24;
@@ -74,12 +74,12 @@ protected:
             QRectF(rect()).adjusted(kShadowReach, kShadowReach, -kShadowReach, -kShadowReach);
         for (int i = kShadowReach; i > 0; --i) {
             QPainterPath halo;
-            halo.addRoundedRect(body.adjusted(-i, -i + 3, i, i + 3), kCornerRadius + i,
-                                kCornerRadius + i);
+            halo.addRoundedRect(body.adjusted(-i, -i + 3, i, i + 3), kNoticeDialogCornerRadius + i,
+                                kNoticeDialogCornerRadius + i);
             painter.fillPath(halo, QColor(0, 0, 0, s.dark ? 16 : 8));
         }
         QPainterPath shape;
-        shape.addRoundedRect(body, kCornerRadius, kCornerRadius);
+        shape.addRoundedRect(body, kNoticeDialogCornerRadius, kNoticeDialogCornerRadius);
         painter.save();
         painter.setClipPath(shape);
         if (!m_backdrop.isNull()) {
@@ -132,7 +132,8 @@ NoticeDialog::NoticeDialog(QWidget* anchor, const Notice& notice)
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(s.outlineVariant)));
 
     auto* column = new QVBoxLayout(m_surface);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kNoticeDialogPadding, kNoticeDialogPadding, kNoticeDialogPadding,
+                               kNoticeDialogPadding);
     column->setSpacing(kSpacing);
     column->addWidget(m_header);
     column->addWidget(divider);
@@ -192,12 +193,12 @@ void NoticeDialog::dismiss() {
 }
 
 int NoticeDialog::preferredHeight(int width) const {
-    const int inner = width - 2 * kShadowReach - 2 * kPadding;
+    const int inner = width - 2 * kShadowReach - 2 * kNoticeDialogPadding;
     const QLayout* header = m_header->layout();
     const int headerHeight =
         header->hasHeightForWidth() ? header->heightForWidth(inner) : header->sizeHint().height();
-    int height =
-        2 * kShadowReach + 2 * kPadding + headerHeight + kSpacing + 1 + kSpacing + kButtonHeight;
+    int height = 2 * kShadowReach + 2 * kNoticeDialogPadding + headerHeight + kSpacing + 1 +
+                 kSpacing + kButtonHeight;
     if (m_content) {
         height += m_content->heightForWidth(inner) + kSpacing;
     }
@@ -205,8 +206,9 @@ int NoticeDialog::preferredHeight(int width) const {
 }
 
 QRect NoticeDialog::panelGeometry(qreal progress) const {
-    const int width = std::min(kMaxWidth, this->width() - 2 * kSideMargin) + 2 * kShadowReach;
-    const int roomy = std::min(kMaxHeight, this->height() - 2 * kVerticalMargin);
+    const int width = std::min(kNoticeDialogMaxWidth, this->width() - 2 * kNoticeDialogSideMargin) +
+                      2 * kShadowReach;
+    const int roomy = std::min(kMaxHeight, this->height() - 2 * kNoticeDialogVerticalMargin);
     const int height = std::min(preferredHeight(width), roomy + 2 * kShadowReach);
     // It rises a little while it fades in with the barrier.
     const int lift = int((1.0 - progress) * 16);

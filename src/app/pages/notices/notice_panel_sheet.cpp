@@ -19,7 +19,7 @@
 namespace veyra {
 
 namespace {
-constexpr double kMaxHeightFraction = 0.82;
+constexpr double kNoticePanelSheetMaxHeightFraction = 0.82;
 constexpr int kDividerIndent = 16;
 
 // The unread badge keeps the dot's red in both themes, so white text stays readable.
@@ -58,7 +58,7 @@ NoticePanelSheet::NoticePanelSheet(QWidget* anchor, AppContainer& container)
     , m_messageText(new TextLabel())
     , m_list(new QWidget()) {
     const ColorScheme& s = Theme::colors();
-    setMaxHeightFraction(kMaxHeightFraction);
+    setMaxHeightFraction(kNoticePanelSheetMaxHeightFraction);
 
     auto* bell = new QLabel();
     bell->setPixmap(

@@ -17,7 +17,7 @@
 namespace veyra {
 
 namespace {
-constexpr int kDotSize = 7;
+constexpr int kNoticeTileDotSize = 7;
 constexpr int kDotLeft = 14;
 constexpr int kTextLeft = 32;
 constexpr int kDotFadeMs = 300;
@@ -118,8 +118,9 @@ void NoticeTile::paintEvent(QPaintEvent*) {
         dot.setAlphaF(float(m_dotOpacity));
         painter.setPen(Qt::NoPen);
         painter.setBrush(dot);
-        const int top = m_title->geometry().top() - m_age->height() / 2 - kDotSize / 2 + 2;
-        painter.drawEllipse(QRect(kDotLeft, qMax(14, top), kDotSize, kDotSize));
+        const int top =
+            m_title->geometry().top() - m_age->height() / 2 - kNoticeTileDotSize / 2 + 2;
+        painter.drawEllipse(QRect(kDotLeft, qMax(14, top), kNoticeTileDotSize, kNoticeTileDotSize));
     }
 }
 

@@ -10,7 +10,7 @@
 namespace veyra {
 
 namespace {
-constexpr int kHeight = 3;
+constexpr int kProgressLineHeight = 3;
 constexpr int kSweepMs = 1200;
 constexpr double kSegmentShare = 0.3;
 }  // namespace
@@ -18,7 +18,7 @@ constexpr double kSegmentShare = 0.3;
 ProgressLine::ProgressLine(QWidget* parent)
     : QWidget(parent), m_sweep(new QVariantAnimation(this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(kHeight);
+    setFixedHeight(kProgressLineHeight);
     setAccessibleName(QStringLiteral("页面加载进度"));
     m_sweep->setStartValue(0.0);
     m_sweep->setEndValue(1.0);
@@ -38,7 +38,7 @@ void ProgressLine::setProgress(double progress) {
 }
 
 QSize ProgressLine::sizeHint() const {
-    return {100, kHeight};
+    return {100, kProgressLineHeight};
 }
 
 void ProgressLine::paintEvent(QPaintEvent*) {

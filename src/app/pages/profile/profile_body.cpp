@@ -12,8 +12,8 @@ namespace veyra {
 
 namespace {
 // Keeps the button clear of the floating navigation bar.
-constexpr int kBottomGap = 96;
-constexpr int kMaxWidth = 680;
+constexpr int kProfileBodyBottomGap = 96;
+constexpr int kProfileBodyMaxWidth = 680;
 }  // namespace
 
 ProfileBody::ProfileBody(QWidget* parent)
@@ -22,7 +22,7 @@ ProfileBody::ProfileBody(QWidget* parent)
     , m_launchAtLogin(new SwitchRow(QStringLiteral("开机启动")))
     , m_logout(new Button(QStringLiteral("退出登录"), ButtonVariant::outlined, this)) {
     setObjectName(QStringLiteral("profileBody"));
-    setMaximumWidth(kMaxWidth);
+    setMaximumWidth(kProfileBodyMaxWidth);
     auto* statsRow = new QHBoxLayout;
     statsRow->setSpacing(10);
     for (const QString& label : {QStringLiteral("剩余天数"), QStringLiteral("已用流量"),
@@ -56,7 +56,7 @@ ProfileBody::ProfileBody(QWidget* parent)
     m_logout->setAccessibleName(QStringLiteral("退出登录"));
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, kBottomGap);
+    column->setContentsMargins(16, 8, 16, kProfileBodyBottomGap);
     column->setSpacing(16);
     column->addWidget(m_card);
     column->addLayout(statsRow);

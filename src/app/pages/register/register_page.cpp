@@ -21,8 +21,8 @@
 namespace veyra {
 
 namespace {
-constexpr int kFailureToastMs = 5000;
-constexpr int kFieldGap = 12;
+constexpr int kRegisterPageFailureToastMs = 5000;
+constexpr int kRegisterPageFieldGap = 12;
 }  // namespace
 
 RegisterPage::RegisterPage(AppContainer& container, QWidget* parent)
@@ -52,7 +52,7 @@ void RegisterPage::buildForm() {
     QVBoxLayout* column = m_scaffold->column();
 
     m_email = addEmailField(m_scaffold, QStringLiteral("邮箱地址"));
-    column->addSpacing(kFieldGap);
+    column->addSpacing(kRegisterPageFieldGap);
 
     m_codeRow = new EmailCodeRow(
         m_container.panelAdapterProvider(), CodePurpose::registration,
@@ -61,10 +61,10 @@ void RegisterPage::buildForm() {
     m_codeRow->codeField()->setHint(QStringLiteral("邮箱验证码"));
     m_codeRow->codeField()->setLeadingIcon(QStringLiteral("verified"));
     column->addWidget(m_codeRow);
-    column->addSpacing(kFieldGap);
+    column->addSpacing(kRegisterPageFieldGap);
 
     m_password = addPasswordField(m_scaffold, QStringLiteral("密码"));
-    column->addSpacing(kFieldGap);
+    column->addSpacing(kRegisterPageFieldGap);
 
     m_invite = new TextField(QStringLiteral("邀请码（可选）"), parent);
     m_invite->setObjectName(QStringLiteral("inviteField"));
@@ -115,7 +115,8 @@ QCoro::Task<> RegisterPage::registerAccount() {
         co_return;
     }
     setRegistering(false);
-    Toast::showError(this, errorMessage(failure, ErrorMessageVariant::account), kFailureToastMs);
+    Toast::showError(this, errorMessage(failure, ErrorMessageVariant::account),
+                     kRegisterPageFailureToastMs);
 }
 
 void RegisterPage::setRegistering(bool registering) {

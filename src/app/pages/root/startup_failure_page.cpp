@@ -11,7 +11,7 @@ namespace veyra {
 namespace {
 
 constexpr int kMargin = 32;
-constexpr int kGap = 16;
+constexpr int kStartupFailurePageGap = 16;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ StartupFailurePage::StartupFailurePage(const QString& error, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    layout->setSpacing(kGap);
+    layout->setSpacing(kStartupFailurePageGap);
     layout->addStretch();
     layout->addWidget(m_message);
     layout->addWidget(m_quit, 0, Qt::AlignHCenter);

@@ -24,8 +24,8 @@ namespace veyra {
 
 namespace {
 
-constexpr int kMaxWidth = 440;
-constexpr int kSideMargin = 28;
+constexpr int kCustomAppDialogMaxWidth = 440;
+constexpr int kCustomAppDialogSideMargin = 28;
 
 // One palette colour: ringed and checked when selected.
 class ColorDot : public QAbstractButton {
@@ -177,7 +177,8 @@ void CustomAppDialog::submit() {
 }
 
 QRect CustomAppDialog::panelGeometry(qreal progress) const {
-    const int width = qMin(kMaxWidth, this->width() - 2 * kSideMargin);
+    const int width =
+        qMin(kCustomAppDialogMaxWidth, this->width() - 2 * kCustomAppDialogSideMargin);
     const int height = qMin(panel()->layout()->sizeHint().height(), this->height() - 24);
     const int lift = int((1.0 - progress) * 16);
     return {(this->width() - width) / 2, (this->height() - height) / 2 + lift, width, height};

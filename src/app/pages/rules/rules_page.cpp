@@ -27,7 +27,7 @@ namespace veyra {
 
 namespace {
 
-constexpr int kMaxContentWidth = 720;
+constexpr int kRulesPageMaxContentWidth = 720;
 
 QWidget* connectedNotice(QWidget* parent) {
     const QColor tone = Theme::colors().warning;
@@ -99,7 +99,7 @@ void RulesPage::rebuild() {
     outer->setContentsMargins(24, 20, 24, 120);
     // One centred column, no wider than reads well.
     auto* inner = new QWidget(content);
-    inner->setMaximumWidth(kMaxContentWidth);
+    inner->setMaximumWidth(kRulesPageMaxContentWidth);
     inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);

@@ -23,7 +23,7 @@ namespace veyra {
 namespace {
 
 constexpr int kMessageLines = 3;
-constexpr int kIconSize = 22;
+constexpr int kErrorBannerIconSize = 22;
 constexpr int kDialogMaxWidth = 560;
 constexpr int kDialogSideMargin = 24;
 
@@ -50,7 +50,7 @@ ErrorBanner::ErrorBanner(QWidget* parent)
     m_card->setCornerRadius(18);
     m_details->setDestructive(true);
     m_text->setFont(Theme::font(14, QFont::Medium));
-    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_icon->setFixedSize(kErrorBannerIconSize, kErrorBannerIconSize);
     auto* row = new QHBoxLayout(m_card);
     row->setContentsMargins(20, 10, 12, 14);
     row->setSpacing(12);
@@ -92,7 +92,7 @@ void ErrorBanner::refreshColors() {
     m_card->setBackgroundColor(s.errorContainer);
     m_text->setColor(s.onErrorContainer);
     m_icon->setPixmap(
-        Icons::pixmap(QStringLiteral("error"), s.error, kIconSize, devicePixelRatioF()));
+        Icons::pixmap(QStringLiteral("error"), s.error, kErrorBannerIconSize, devicePixelRatioF()));
 }
 
 ErrorDetailsDialog::ErrorDetailsDialog(QWidget* anchor, const QString& message,

@@ -24,7 +24,7 @@ constexpr qreal kBlurSigma = 28;
 constexpr int kHighlightMs = 260;
 constexpr int kEmphasisMs = 200;
 constexpr int kPillInset = 6;
-constexpr int kIconSize = 22;
+constexpr int kFrostedNavBarIconSize = 22;
 
 QColor mix(const QColor& a, const QColor& b, qreal t) {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
@@ -129,18 +129,21 @@ void NavPill::drawContent(QPainter& painter) const {
     const QColor tint = mix(idle, active, m_emphasis);
     const QFont labelFont = Theme::font(12, m_emphasis >= 0.5 ? QFont::DemiBold : QFont::Normal);
     const QFontMetrics metrics(labelFont);
-    const int contentHeight = kIconSize + 3 + metrics.height();
+    const int contentHeight = kFrostedNavBarIconSize + 3 + metrics.height();
     const int top = (height() - contentHeight) / 2;
-    const QRect iconRect((width() - kIconSize) / 2, top, kIconSize, kIconSize);
+    const QRect iconRect((width() - kFrostedNavBarIconSize) / 2, top, kFrostedNavBarIconSize,
+                         kFrostedNavBarIconSize);
     const qreal ratio = devicePixelRatioF();
     // The outlined icon fades out as the filled one fades in.
     if (m_emphasis < 1.0) {
         painter.setOpacity(1.0 - m_emphasis);
-        painter.drawPixmap(iconRect, Icons::pixmap(m_meta.icon, tint, kIconSize, ratio));
+        painter.drawPixmap(iconRect,
+                           Icons::pixmap(m_meta.icon, tint, kFrostedNavBarIconSize, ratio));
     }
     if (m_emphasis > 0.0) {
         painter.setOpacity(m_emphasis);
-        painter.drawPixmap(iconRect, Icons::pixmap(m_meta.selectedIcon, tint, kIconSize, ratio));
+        painter.drawPixmap(iconRect,
+                           Icons::pixmap(m_meta.selectedIcon, tint, kFrostedNavBarIconSize, ratio));
     }
     painter.setOpacity(1.0);
     painter.setFont(labelFont);

@@ -7,7 +7,7 @@ namespace veyra {
 
 namespace {
 
-constexpr qint64 kGigabyte = qint64{1} << 30;
+constexpr qint64 kCommerceFormatGigabyte = qint64{1} << 30;
 
 bool isStrippedFromNames(char32_t c) {
     return (c >= 0x1F000 && c <= 0x1FFFF) || (c >= 0x2600 && c <= 0x27FF) ||
@@ -52,12 +52,12 @@ QString fmtTraffic(qint64 bytes) {
     if (bytes < 1) {
         return QStringLiteral("不限流量");
     }
-    const double gb = static_cast<double>(bytes) / static_cast<double>(kGigabyte);
+    const double gb = static_cast<double>(bytes) / static_cast<double>(kCommerceFormatGigabyte);
     if (gb >= 1024) {
         return QString::number(gb / 1024, 'f', 1) + QStringLiteral(" TB/月");
     }
-    if (bytes % kGigabyte == 0) {
-        return QString::number(bytes / kGigabyte) + QStringLiteral(" GB/月");
+    if (bytes % kCommerceFormatGigabyte == 0) {
+        return QString::number(bytes / kCommerceFormatGigabyte) + QStringLiteral(" GB/月");
     }
     return QString::number(gb, 'f', 1) + QStringLiteral(" GB/月");
 }

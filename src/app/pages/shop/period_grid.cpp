@@ -13,7 +13,7 @@ namespace veyra {
 namespace {
 
 constexpr int kCardHeight = 90;
-constexpr int kGap = 10;
+constexpr int kPeriodGridGap = 10;
 // White badge text needs the deep tones in both looks.
 const QColor kBestRed(0xD3, 0x2F, 0x2F);
 const QColor kRecommendedGreen(0x2E, 0x7D, 0x32);
@@ -86,8 +86,8 @@ PeriodGrid::PeriodGrid(const Plan& plan, std::optional<SubscriptionPeriod> selec
     : QWidget(parent), m_selected(selected) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(kGap);
-    grid->setVerticalSpacing(kGap);
+    grid->setHorizontalSpacing(kPeriodGridGap);
+    grid->setVerticalSpacing(kPeriodGridGap);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     const SavingBadges badges = savingBadges(plan);

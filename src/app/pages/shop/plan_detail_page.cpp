@@ -29,7 +29,7 @@ namespace veyra {
 
 namespace {
 
-constexpr int kMaxColumnWidth = 680;
+constexpr int kPlanDetailPageMaxColumnWidth = 680;
 
 QLabel* iconLabel(const QString& name, const QColor& color, int size) {
     auto* label = new QLabel;
@@ -58,7 +58,7 @@ PlanDetailPage::PlanDetailPage(AppContainer& container, Plan plan, QWidget* pare
     bar->addWidget(m_title, 1);
 
     auto* column = new QWidget;
-    column->setMaximumWidth(kMaxColumnWidth);
+    column->setMaximumWidth(kPlanDetailPageMaxColumnWidth);
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(20, 8, 20, 20);
     rows->setSpacing(14);

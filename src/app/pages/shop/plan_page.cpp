@@ -20,7 +20,7 @@ namespace veyra {
 
 namespace {
 
-constexpr int kMaxColumnWidth = 720;
+constexpr int kPlanPageMaxColumnWidth = 720;
 constexpr qint64 kPendingStatus = 0;
 
 }  // namespace
@@ -54,7 +54,7 @@ PlanPage::PlanPage(AppContainer& container, QWidget* parent)
     m_plans->setSpacing(12);
 
     auto* column = new QWidget;
-    column->setMaximumWidth(kMaxColumnWidth);
+    column->setMaximumWidth(kPlanPageMaxColumnWidth);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(20, 8, 20, 96);
     columnLayout->setSpacing(12);

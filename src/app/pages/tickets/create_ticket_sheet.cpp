@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kVisibleDescriptionLines = 4;
 
-TextLabel* caption(const QString& text, QWidget* parent) {
+TextLabel* fieldCaption(const QString& text, QWidget* parent) {
     auto* label = new TextLabel(text, parent);
     label->setFont(Theme::font(14, QFont::DemiBold));
     return label;
@@ -52,7 +52,7 @@ QWidget* CreateTicketSheet::buildForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    m_captions.append(caption(QStringLiteral("问题标题"), form));
+    m_captions.append(fieldCaption(QStringLiteral("问题标题"), form));
     column->addWidget(m_captions.last());
     m_title = new TextField(QStringLiteral("请简要描述您的问题"), form);
     m_title->lineEdit()->setAccessibleName(QStringLiteral("问题标题"));
@@ -61,7 +61,7 @@ QWidget* CreateTicketSheet::buildForm() {
     column->addWidget(m_titleCounter);
     new CharacterLimit(m_title->lineEdit(), kTitleLimit, m_titleCounter);
 
-    m_captions.append(caption(QStringLiteral("详细描述"), form));
+    m_captions.append(fieldCaption(QStringLiteral("详细描述"), form));
     column->addWidget(m_captions.last());
     m_description = new QPlainTextEdit(form);
     m_description->setObjectName(QStringLiteral("ticketDescription"));

@@ -16,7 +16,7 @@ namespace veyra {
 
 namespace {
 
-constexpr int kAvatarSize = 32;
+constexpr int kTicketBubbleAvatarSize = 32;
 constexpr int kRadius = 12;
 constexpr int kSharpRadius = 4;
 constexpr double kMaxBubbleShare = 0.7;
@@ -59,7 +59,7 @@ private:
 class Avatar : public QWidget {
 public:
     Avatar(bool staff, QWidget* parent) : QWidget(parent), m_staff(staff) {
-        setFixedSize(kAvatarSize, kAvatarSize);
+        setFixedSize(kTicketBubbleAvatarSize, kTicketBubbleAvatarSize);
     }
 
 protected:
@@ -127,7 +127,8 @@ QString TicketBubble::timeText() const {
 void TicketBubble::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The bubble takes at most this share of the row; a short message keeps its own width.
-    const int widest = qMax(80, int((width() - kAvatarSize - 8) * kMaxBubbleShare) - 24);
+    const int widest =
+        qMax(80, int((width() - kTicketBubbleAvatarSize - 8) * kMaxBubbleShare) - 24);
     int natural = 0;
     const QFontMetrics metrics(m_text->font());
     for (const QString& line : m_message.content().split(u'\n')) {

@@ -16,7 +16,7 @@
 namespace veyra {
 
 namespace {
-constexpr int kRadius = 16;
+constexpr int kTicketCardRadius = 16;
 constexpr int kTitleLines = 2;
 }  // namespace
 
@@ -85,7 +85,8 @@ void TicketCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kTicketCardRadius,
+                         kTicketCardRadius);
     painter.fillPath(shape, s.surfaceContainer);
     if (underMouse() || isDown() || hasFocus()) {
         QColor veil = s.onSurface;

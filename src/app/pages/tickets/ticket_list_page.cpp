@@ -22,7 +22,7 @@
 namespace veyra {
 
 namespace {
-constexpr int kFabMargin = 24;
+constexpr int kTicketListPageFabMargin = 24;
 // Room under the last card so that the floating button never covers it.
 constexpr int kRoomForFab = 88;
 }  // namespace
@@ -143,8 +143,9 @@ void TicketListPage::resizeEvent(QResizeEvent* event) {
 
 void TicketListPage::placeCreateButton() {
     const QSize size(m_create->sizeHint().width() + 16, m_create->height());
-    m_create->setGeometry(width() - size.width() - kFabMargin,
-                          height() - size.height() - kFabMargin, size.width(), size.height());
+    m_create->setGeometry(width() - size.width() - kTicketListPageFabMargin,
+                          height() - size.height() - kTicketListPageFabMargin, size.width(),
+                          size.height());
     m_create->raise();
 }
 

@@ -40,11 +40,11 @@ std::array<qint64, kComparedPieces> versionPieces(const QString& version) {
 
 // Reports when a dialog is gone for good, whether it closed itself or went down with its window
 // (then it never says finished, and waiting on that would never end).
-class DialogGone : public QObject {
+class UpdateDialogGone : public QObject {
     Q_OBJECT
 public:
-    explicit DialogGone(QObject* dialog) {
-        connect(dialog, &QObject::destroyed, this, &DialogGone::gone);
+    explicit UpdateDialogGone(QObject* dialog) {
+        connect(dialog, &QObject::destroyed, this, &UpdateDialogGone::gone);
     }
 
 Q_SIGNALS:
@@ -100,9 +100,9 @@ QCoro::Task<> checkForUpdate(QPointer<QWidget> context, std::shared_ptr<RemoteCo
             co_return;
         }
         auto* dialog = new UpdateDialog(context, *offer, platform.urlOpener);
-        DialogGone gone(dialog);
+        UpdateDialogGone gone(dialog);
         dialog->open();
-        co_await qCoro(&gone, &DialogGone::gone);
+        co_await qCoro(&gone, &UpdateDialogGone::gone);
     } catch (...) {
         // The check is a courtesy; a failure leaves the user undisturbed.
     }
