@@ -14,8 +14,8 @@ target_compile_definitions(veyra_strict INTERFACE
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     # ccache caches files built with precompiled headers only when told that the headers'
-    # macros and time stamps are not part of a result's identity.
-    # The inode cache keeps it from hashing the large precompiled header anew for every file.
+    # macros and time stamps are not part of a result's identity; its inode cache keeps it from
+    # hashing the large precompiled header anew for every file.
     set(veyra_ccache ${CMAKE_COMMAND} -E env
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         CCACHE_INODECACHE=true

@@ -31,7 +31,6 @@ namespace veyra {
 namespace {
 
 constexpr int kMaxColumnWidth = 600;
-constexpr qint64 kCheckoutPageGigabyte = qint64{1} << 30;
 
 TextLabel* textRow(const QString& text, int size, QFont::Weight weight = QFont::Normal) {
     auto* label = new TextLabel(text);
@@ -53,15 +52,15 @@ QWidget* centred(QWidget* column) {
 }  // namespace
 
 QString checkoutTrafficText(qint64 bytes) {
-    const double gb = static_cast<double>(bytes) / static_cast<double>(kCheckoutPageGigabyte);
+    const double gb = static_cast<double>(bytes) / static_cast<double>(kBytesPerGiB);
     if (gb < 1) {
         return QStringLiteral("不限");
     }
     if (gb > 1023) {
         return QString::number(gb / 1024, 'f', 2) + QStringLiteral(" TB");
     }
-    return (bytes % kCheckoutPageGigabyte == 0 ? QString::number(bytes / kCheckoutPageGigabyte)
-                                               : QString::number(gb)) +
+    return (bytes % kBytesPerGiB == 0 ? QString::number(bytes / kBytesPerGiB)
+                                      : QString::number(gb)) +
            QStringLiteral(" GB");
 }
 

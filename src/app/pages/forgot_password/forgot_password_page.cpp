@@ -20,11 +20,6 @@
 
 namespace veyra {
 
-namespace {
-constexpr int kFailureToastMs = 5000;
-constexpr int kFieldGap = 12;
-}  // namespace
-
 ForgotPasswordPage::ForgotPasswordPage(AppContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_scaffold(new SignInScaffold(this)) {
     auto* frame = new QVBoxLayout(this);
@@ -52,7 +47,7 @@ void ForgotPasswordPage::buildForm() {
     QVBoxLayout* column = m_scaffold->column();
 
     m_email = addEmailField(m_scaffold, QStringLiteral("邮箱"));
-    column->addSpacing(kFieldGap);
+    column->addSpacing(kSignInFieldGap);
 
     m_codeRow = new EmailCodeRow(
         m_container.panelAdapterProvider(), CodePurpose::passwordReset,
@@ -61,7 +56,7 @@ void ForgotPasswordPage::buildForm() {
     m_codeRow->codeField()->setHint(QStringLiteral("验证码"));
     m_codeRow->codeField()->setCheck(checkVerificationCode);
     column->addWidget(m_codeRow);
-    column->addSpacing(kFieldGap);
+    column->addSpacing(kSignInFieldGap);
 
     m_newPassword = addPasswordField(m_scaffold, QStringLiteral("新密码"));
     column->addSpacing(24);

@@ -15,7 +15,6 @@
 namespace veyra {
 
 namespace {
-constexpr int kEmailCodeRowFailureToastMs = 5000;
 constexpr int kButtonGap = 10;
 // The height of a text field's outlined box (without its error line).
 constexpr int kFieldBoxHeight = 52;
@@ -79,7 +78,7 @@ QCoro::Task<> EmailCodeRow::sendCode() {
     if (failure) {
         setSending(false);
         Toast::showError(this, errorMessage(failure, ErrorMessageVariant::account),
-                         kEmailCodeRowFailureToastMs);
+                         kFailureToastMs);
         co_return;
     }
     m_countdown->start();

@@ -10,6 +10,9 @@ namespace veyra {
 // and reset screens keep the client's own wording for everything but a refused connection.
 enum class ErrorMessageVariant { signIn, account };
 
+// How long the sign-in screens show a failed request's message.
+inline constexpr int kFailureToastMs = 5000;
+
 // The text a sign-in screen shows for a failed request: the panel's message from a rejected
 // answer, a fixed text for network trouble, or the failure's own message without a leading
 // "Exception: ".

@@ -20,11 +20,6 @@
 
 namespace veyra {
 
-namespace {
-constexpr int kLoginPageFailureToastMs = 5000;
-constexpr int kMainButtonHeight = 48;
-}  // namespace
-
 LoginPage::LoginPage(AppContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_scaffold(new SignInScaffold(this)) {
     auto* frame = new QVBoxLayout(this);
@@ -118,8 +113,7 @@ QCoro::Task<> LoginPage::login() {
         co_return;
     }
     if (failure) {
-        Toast::showError(this, errorMessage(failure, ErrorMessageVariant::signIn),
-                         kLoginPageFailureToastMs);
+        Toast::showError(this, errorMessage(failure, ErrorMessageVariant::signIn), kFailureToastMs);
     }
     setLoading(false);
 }

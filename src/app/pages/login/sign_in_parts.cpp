@@ -16,7 +16,6 @@ namespace veyra {
 
 namespace {
 constexpr int kBackButtonSide = 40;
-constexpr int kSignInPartsMainButtonHeight = 48;
 }  // namespace
 
 Button* addBackButton(SignInScaffold* scaffold) {
@@ -85,7 +84,7 @@ TextField* addPasswordField(SignInScaffold* scaffold, const QString& hint) {
 Button* addSubmitButton(SignInScaffold* scaffold, const QString& text) {
     auto* button = new Button(text, ButtonVariant::filled, scaffold->columnWidget());
     button->setObjectName(QStringLiteral("submitButton"));
-    button->setFixedHeight(kSignInPartsMainButtonHeight);
+    button->setFixedHeight(kMainButtonHeight);
     scaffold->column()->addWidget(button);
     return button;
 }

@@ -11,6 +11,10 @@ class SignInScaffold;
 class TextField;
 struct LogoMarkStyle;
 
+// The height of a sign-in screen's full-width buttons, and the gap between its fields.
+inline constexpr int kMainButtonHeight = 48;
+inline constexpr int kSignInFieldGap = 12;
+
 // The round outlined arrow at the top of a pushed sign-in screen that closes it.
 Button* addBackButton(SignInScaffold* scaffold);
 // The centred line at the bottom of a pushed screen: a question ("已有账号？") and the text

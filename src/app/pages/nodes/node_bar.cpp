@@ -3,6 +3,7 @@
 #include "components/paint_helpers.h"
 #include "components/theme.h"
 #include "pages/nodes/node_sheet.h"
+#include "pages/nodes/protocol_tag.h"
 #include "providers/app_container.h"
 #include "providers/node_actions.h"
 #include "providers/node_display.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kTile = 44;
 constexpr int kPadding = 14;
-constexpr QRgb kProtocolBlue = 0xFF3B82F6;
 
 }  // namespace
 
@@ -162,17 +162,7 @@ void NodeBar::drawContent(QPainter& painter) const {
     if (!selected) {
         return;
     }
-    const QFont tagFont = Theme::font(10, QFont::DemiBold);
-    const QString protocol = protocolText();
-    const QRectF tag(left, centreY + 3, QFontMetricsF(tagFont).horizontalAdvance(protocol) + 10,
-                     18);
-    QColor blue = QColor::fromRgba(kProtocolBlue);
-    QColor faint = blue;
-    faint.setAlphaF(0.12f);
-    fillRounded(painter, tag, 5, faint);
-    painter.setFont(tagFont);
-    painter.setPen(blue);
-    painter.drawText(tag, Qt::AlignCenter, protocol);
+    const QRectF tag = paintProtocolTag(painter, QPointF(left, centreY + 3), protocolText());
 
     const QFont small = Theme::font(12);
     painter.setFont(small);

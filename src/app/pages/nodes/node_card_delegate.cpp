@@ -4,6 +4,7 @@
 #include "components/paint_helpers.h"
 #include "components/theme.h"
 #include "pages/nodes/node_list_model.h"
+#include "pages/nodes/protocol_tag.h"
 #include "providers/node_display.h"
 
 #include <QPainter>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kNodeCardDelegatePadding = 12;
 constexpr int kFlagSize = 48;
-constexpr QRgb kNodeCardDelegateProtocolBlue = 0xFF3B82F6;
 
 void paintCardSurface(QPainter& painter, const QRectF& card, bool selected, const ColorScheme& s) {
     if (selected) {
@@ -98,14 +98,8 @@ void paintMiddle(QPainter& painter, const QRectF& area, const NodeCardData& data
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(nameFont).elidedText(data.name, Qt::ElideRight, area.width()));
 
-    const QFont tagFont = Theme::font(10, QFont::DemiBold);
-    const qreal tagWidth = QFontMetricsF(tagFont).horizontalAdvance(data.protocol) + 10;
-    const QRectF tag(area.left(), nameRect.bottom() + 6, tagWidth, 18);
-    const QColor blue = QColor::fromRgba(kNodeCardDelegateProtocolBlue);
-    fillRounded(painter, tag, 5, withAlpha(blue, 0.12));
-    painter.setFont(tagFont);
-    painter.setPen(blue);
-    painter.drawText(tag, Qt::AlignCenter, data.protocol);
+    const QRectF tag =
+        paintProtocolTag(painter, QPointF(area.left(), nameRect.bottom() + 6), data.protocol);
 
     const QFont rateFont = Theme::font(12);
     painter.setFont(rateFont);

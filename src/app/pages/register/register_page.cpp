@@ -20,11 +20,6 @@
 
 namespace veyra {
 
-namespace {
-constexpr int kRegisterPageFailureToastMs = 5000;
-constexpr int kRegisterPageFieldGap = 12;
-}  // namespace
-
 RegisterPage::RegisterPage(AppContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_scaffold(new SignInScaffold(this)) {
     auto* frame = new QVBoxLayout(this);
@@ -52,7 +47,7 @@ void RegisterPage::buildForm() {
     QVBoxLayout* column = m_scaffold->column();
 
     m_email = addEmailField(m_scaffold, QStringLiteral("邮箱地址"));
-    column->addSpacing(kRegisterPageFieldGap);
+    column->addSpacing(kSignInFieldGap);
 
     m_codeRow = new EmailCodeRow(
         m_container.panelAdapterProvider(), CodePurpose::registration,
@@ -61,10 +56,10 @@ void RegisterPage::buildForm() {
     m_codeRow->codeField()->setHint(QStringLiteral("邮箱验证码"));
     m_codeRow->codeField()->setLeadingIcon(QStringLiteral("verified"));
     column->addWidget(m_codeRow);
-    column->addSpacing(kRegisterPageFieldGap);
+    column->addSpacing(kSignInFieldGap);
 
     m_password = addPasswordField(m_scaffold, QStringLiteral("密码"));
-    column->addSpacing(kRegisterPageFieldGap);
+    column->addSpacing(kSignInFieldGap);
 
     m_invite = new TextField(QStringLiteral("邀请码（可选）"), parent);
     m_invite->setObjectName(QStringLiteral("inviteField"));
@@ -115,8 +110,7 @@ QCoro::Task<> RegisterPage::registerAccount() {
         co_return;
     }
     setRegistering(false);
-    Toast::showError(this, errorMessage(failure, ErrorMessageVariant::account),
-                     kRegisterPageFailureToastMs);
+    Toast::showError(this, errorMessage(failure, ErrorMessageVariant::account), kFailureToastMs);
 }
 
 void RegisterPage::setRegistering(bool registering) {

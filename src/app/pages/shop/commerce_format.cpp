@@ -7,8 +7,6 @@ namespace veyra {
 
 namespace {
 
-constexpr qint64 kCommerceFormatGigabyte = qint64{1} << 30;
-
 bool isStrippedFromNames(char32_t c) {
     return (c >= 0x1F000 && c <= 0x1FFFF) || (c >= 0x2600 && c <= 0x27FF) ||
            (c >= 0xFE00 && c <= 0xFEFF) || c == 0x200D;
@@ -52,12 +50,12 @@ QString fmtTraffic(qint64 bytes) {
     if (bytes < 1) {
         return QStringLiteral("不限流量");
     }
-    const double gb = static_cast<double>(bytes) / static_cast<double>(kCommerceFormatGigabyte);
+    const double gb = static_cast<double>(bytes) / static_cast<double>(kBytesPerGiB);
     if (gb >= 1024) {
         return QString::number(gb / 1024, 'f', 1) + QStringLiteral(" TB/月");
     }
-    if (bytes % kCommerceFormatGigabyte == 0) {
-        return QString::number(bytes / kCommerceFormatGigabyte) + QStringLiteral(" GB/月");
+    if (bytes % kBytesPerGiB == 0) {
+        return QString::number(bytes / kBytesPerGiB) + QStringLiteral(" GB/月");
     }
     return QString::number(gb, 'f', 1) + QStringLiteral(" GB/月");
 }

@@ -8,6 +8,8 @@ namespace veyra {
 
 // The small texts every commerce screen shares.
 
+inline constexpr qint64 kBytesPerGiB = qint64{1} << 30;
+
 // "¥" and the yuan with exactly two decimals, computed from fen without floating point
 // (1250 → "¥12.50", -5 → "-¥0.05").
 QString fmtCents(qint64 fen);
